@@ -105,29 +105,7 @@ DlgEditData::DlgEditData(QWidget *parent, RStation *station, RCollection *collec
         m_defaultFlag = static_cast<quint8>(m_variable->defaultQualityFlag());
     }
     m_primaryDigits = m_primary ? m_primary->significantDigits(0) : 0;
-
-    // The working copies.
-    const int n = m_sampleCount;
-    m_primaryValues.fill(HUX::MissingValue, n);
-    if (const double *p = station && m_primary ? station->varValues(m_primary, false) : nullptr)
-        std::copy(p, p + n, m_primaryValues.begin());
-    m_flags.fill(m_missingFlag, n);
-    if (const quint8 *f = station && m_variable ? station->qualityFlags(m_variable) : nullptr)
-        std::copy(f, f + n, m_flags.begin());
-    if (m_numeric) {
-        m_values.fill(HUX::MissingValue, n);
-        if (const double *v = station && m_variable ? station->varValues(m_variable, false) : nullptr)
-            std::copy(v, v + n, m_values.begin());
-        m_errors.fill(HUX::MissingValue, n);
-        if (const double *e = station && m_variable ? station->errorValues(m_variable) : nullptr) {
-            std::copy(e, e + n, m_errors.begin());
-            m_hadErrors = true;
-        }
-    } else {
-        m_texts.reserve(n);
-        for (int i = 0; i < n; ++i)
-            m_texts << station->valueText(m_variable, i, nullptr, false, -1);
-    }
+    copyStationValues();
 
     m_rawLabel = rawLabel(m_variable);
     m_rawPrimaryLabel = rawLabel(m_primary);
@@ -140,6 +118,52 @@ DlgEditData::DlgEditData(QWidget *parent, RStation *station, RCollection *collec
     if (RCanvas *canvas = view ? view->canvas() : nullptr)
         canvas->update();
 
+    setUpSampleTable();
+    const int n = m_sampleCount;
+    m_errorsEditable = m_variable && m_numeric && collection
+                       && describeCollectionFormat(collection->formatCode()).has(CollectionFormat::ErrorValues);
+    cerrButton->setVisible(m_errorsEditable);
+    delErrButton->setVisible(m_errorsEditable);
+    fillTable();
+    getTableSelections();
+    if (m_startSample >= 0 && m_startSample < n)
+        m_selection->setCurrentIndex(m_model->index(m_startSample, 1), QItemSelectionModel::NoUpdate);
+    setHelpButton(helpButton, QStringLiteral("IDH_EditData"));
+    connectButtons();
+}
+
+// The working copies of the station's primary values, values, errors and
+// flags, which the dialog edits until OK.
+void DlgEditData::copyStationValues()
+{
+    const int n = m_sampleCount;
+    m_primaryValues.fill(HUX::MissingValue, n);
+    if (const double *p = m_station && m_primary ? m_station->varValues(m_primary, false) : nullptr)
+        std::copy(p, p + n, m_primaryValues.begin());
+    m_flags.fill(m_missingFlag, n);
+    if (const quint8 *f = m_station && m_variable ? m_station->qualityFlags(m_variable) : nullptr)
+        std::copy(f, f + n, m_flags.begin());
+    if (m_numeric) {
+        m_values.fill(HUX::MissingValue, n);
+        if (const double *v = m_station && m_variable ? m_station->varValues(m_variable, false) : nullptr)
+            std::copy(v, v + n, m_values.begin());
+        m_errors.fill(HUX::MissingValue, n);
+        if (const double *e = m_station && m_variable ? m_station->errorValues(m_variable) : nullptr) {
+            std::copy(e, e + n, m_errors.begin());
+            m_hadErrors = true;
+        }
+    } else {
+        m_texts.reserve(n);
+        for (int i = 0; i < n; ++i)
+            m_texts << m_station->valueText(m_variable, i, nullptr, false, -1);
+    }
+}
+
+// The table of the samples on the working copies, the start sample
+// selected.
+void DlgEditData::setUpSampleTable()
+{
+    const int n = m_sampleCount;
     const QStringList headers = {m_primaryLabel, m_label, tr("Errors %1").arg(m_label), tr("QF")};
     auto *model = new SampleTableModel(this, n, headers, [this](int row, int column) -> QString {
         switch (column) {
@@ -173,17 +197,10 @@ DlgEditData::DlgEditData(QWidget *parent, RStation *station, RCollection *collec
     if (m_startSample >= 0 && m_startSample < n)
         m_selection->select(m_model->index(m_startSample, 0),
                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
 
-    m_errorsEditable = m_variable && m_numeric && collection
-                       && describeCollectionFormat(collection->formatCode()).has(CollectionFormat::ErrorValues);
-    cerrButton->setVisible(m_errorsEditable);
-    delErrButton->setVisible(m_errorsEditable);
-    fillTable();
-    getTableSelections();
-    if (m_startSample >= 0 && m_startSample < n)
-        m_selection->setCurrentIndex(m_model->index(m_startSample, 1), QItemSelectionModel::NoUpdate);
-    setHelpButton(helpButton, QStringLiteral("IDH_EditData"));
-
+void DlgEditData::connectButtons()
+{
     connect(selectAllButton, &QPushButton::pressed, this, &DlgEditData::selectAll);
     connect(invertButton, &QPushButton::pressed, this, &DlgEditData::invertSelection);
     connect(cvalButton, &QPushButton::clicked, this, &DlgEditData::valChange);

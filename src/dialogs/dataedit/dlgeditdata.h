@@ -59,6 +59,10 @@ protected:
 
 private:
     void buildForm();
+    // The steps of the constructor after the form.
+    void copyStationValues();
+    void setUpSampleTable();
+    void connectButtons();
     void fillTable();
     void adjustColumnWidths();
     void record(const char *action, const QString &detail);
