@@ -77,6 +77,21 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
       m_offered(offered),
       m_map(dataAssociations)
 {
+    buildForm();
+    connectControls();
+    setUpImportMode();
+    fillVariableLists(importVariables, target, metaAssociations);
+    associateByLabelAndUnits();
+    updateLists();
+    if (m_sourceList->count() > 0 && m_targetList->count() > 0) {
+        m_sourceList->setCurrentRow(0);
+        if (!m_pairSelected)
+            m_targetList->setCurrentRow(0);
+    }
+}
+
+void DlgImportOptions::buildForm()
+{
     resize(700, 620);
     setWindowTitle(tr("Import Options"));
 
@@ -138,7 +153,11 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
     layout->addWidget(associationGroup, 1);
     layout->addLayout(buttons);
     setHelpButton(help, QStringLiteral("IDH_ImportOptions"));
+    connect(cancel, &QPushButton::clicked, this, &DlgImportOptions::reject);
+}
 
+void DlgImportOptions::connectControls()
+{
     connect(m_associate, &QPushButton::clicked, this, &DlgImportOptions::processAssociate);
     connect(m_convert, &QPushButton::clicked, this, &DlgImportOptions::processConvert);
     connect(m_undo, &QPushButton::clicked, this, &DlgImportOptions::processUndo);
@@ -152,8 +171,10 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
             &DlgImportOptions::enableUpdateMatchingCriteriaButton);
     connect(m_editCriteria, &QPushButton::clicked, this, &DlgImportOptions::processEditMatchingCriteria);
     connect(m_ok, &QPushButton::clicked, this, &DlgImportOptions::accept);
-    connect(cancel, &QPushButton::clicked, this, &DlgImportOptions::reject);
+}
 
+void DlgImportOptions::setUpImportMode()
+{
     // Merging and updating need stations to work on, and stations that are
     // identified the SeaDataNet way are only ever replaced.
     QStringList modes{tr("Add / Replace Station Data")};
@@ -168,7 +189,13 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
     const bool flag = m_flag && *m_flag;
     m_checkExisting->setChecked(flag);
     m_editCriteria->setEnabled(flag);
+}
 
+// The source variables not associated with meta variables, offered as
+// copies, and the target collection's variables.
+void DlgImportOptions::fillVariableLists(const QList<RImportVariable *> &importVariables,
+                                         HUXVariableSet *target, const MetaMap &metaAssociations)
+{
     if (target) {
         m_targets = target->variables();
         m_primaryIndex = target->primaryVarIndex();
@@ -186,30 +213,26 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
     }
     for (const HUXVariable *v : qAsConst(m_targets))
         m_targetList->addItem(targetEntry(*v));
+}
 
-    if (m_map && m_offered) {
-        RFileReader::associateByLabelAndUnits(m_targets, *m_offered, *m_map);
-        // Time values of another collection are already ISO 8601 numbers
-        // and are copied as they are.
-        if (m_importer && m_importer->importActionId() == ImportAction::Collection) {
-            for (int t = 0; t < m_targets.size(); ++t) {
-                if (m_targets.at(t)->label().compare(QLatin1String("time_ISO8601"), Qt::CaseInsensitive) != 0)
-                    continue;
-                if (RVarAssociation *record = m_map->value(t)) {
-                    record->conversion = RConversion::Identity;
-                    record->factor = 1.0;
-                    record->offset = 0.0;
-                }
-                break;
+void DlgImportOptions::associateByLabelAndUnits()
+{
+    if (!m_map || !m_offered)
+        return;
+    RFileReader::associateByLabelAndUnits(m_targets, *m_offered, *m_map);
+    // Time values of another collection are already ISO 8601 numbers
+    // and are copied as they are.
+    if (m_importer && m_importer->importActionId() == ImportAction::Collection) {
+        for (int t = 0; t < m_targets.size(); ++t) {
+            if (m_targets.at(t)->label().compare(QLatin1String("time_ISO8601"), Qt::CaseInsensitive) != 0)
+                continue;
+            if (RVarAssociation *record = m_map->value(t)) {
+                record->conversion = RConversion::Identity;
+                record->factor = 1.0;
+                record->offset = 0.0;
             }
+            break;
         }
-    }
-
-    updateLists();
-    if (m_sourceList->count() > 0 && m_targetList->count() > 0) {
-        m_sourceList->setCurrentRow(0);
-        if (!m_pairSelected)
-            m_targetList->setCurrentRow(0);
     }
 }
 

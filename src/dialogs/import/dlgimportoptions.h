@@ -73,6 +73,15 @@ public slots:
     void accept() override;
 
 private:
+    // The steps of the constructor: the form, its connections, the import
+    // modes the collection allows, the two variable lists and the
+    // associations made by label and units.
+    void buildForm();
+    void connectControls();
+    void setUpImportMode();
+    void fillVariableLists(const QList<RImportVariable *> &importVariables, HUXVariableSet *target,
+                           const MetaMap &metaAssociations);
+    void associateByLabelAndUnits();
     void updateLists();
     void updateButtons();
     void insertRecord(RVarAssociation *record);
