@@ -37,6 +37,28 @@ void warn(QWidget *parent, const QString &text, const QString &details = QString
     showMessageBox(parent, QStringLiteral("Macro"), text, details, QMessageBox::Warning);
 }
 
+// A push button with the object name the tests find it by.
+QPushButton *macroEditorButton(QWidget *parent, const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLabel *macroEditorLabel(QWidget *parent, const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+QLabel *macroEditorCaption(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
 } // namespace
 
 DlgMacroEditor::DlgMacroEditor(QWidget *parent, const QString &filePath, bool isNew)
@@ -98,21 +120,29 @@ void DlgMacroEditor::edit(QWidget *parent, const QString &filePath, bool isNew)
     editor.exec();
 }
 
+// The groups are made top to bottom: the order of making is the tab order.
 void DlgMacroEditor::buildForm()
 {
     setObjectName(QStringLiteral("DlgMacroEditor"));
     setWindowTitle(tr("Macro Editor"));
     resize(760, 814);
-    auto button = [this](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    auto labelFor = [this](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
+    QGroupBox *top = buildLabelGroup();
+    QGroupBox *comments = buildCommentsGroup();
+    QGroupBox *inputs = buildInputVariablesGroup();
+    QGroupBox *expression = buildExpressionGroup();
+    QHBoxLayout *buttons = buildButtonRow();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(top);
+    layout->addWidget(comments);
+    layout->addWidget(inputs);
+    layout->addWidget(expression, 1);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+}
+
+QGroupBox *DlgMacroEditor::buildLabelGroup()
+{
     mcrLabel = new QLineEdit(this);
     mcrLabel->setObjectName(QStringLiteral("mcrLabel"));
     mcrLabel->setToolTip(MarkupTip);
@@ -125,13 +155,18 @@ void DlgMacroEditor::buildForm()
     fmtPrecision->setValue(3);
     auto *top = new QGroupBox(this);
     auto *topGrid = new QGridLayout(top);
-    topGrid->addWidget(labelFor(tr("&Label"), mcrLabel), 0, 0);
-    topGrid->addWidget(labelFor(tr("&Units"), mcrUnit), 0, 1);
-    topGrid->addWidget(labelFor(tr("D&igits"), fmtPrecision), 0, 2);
+    topGrid->addWidget(macroEditorLabel(this, tr("&Label"), mcrLabel), 0, 0);
+    topGrid->addWidget(macroEditorLabel(this, tr("&Units"), mcrUnit), 0, 1);
+    topGrid->addWidget(macroEditorLabel(this, tr("D&igits"), fmtPrecision), 0, 2);
     topGrid->addWidget(mcrLabel, 1, 0);
     topGrid->addWidget(mcrUnit, 1, 1);
     topGrid->addWidget(fmtPrecision, 1, 2);
 
+    return top;
+}
+
+QGroupBox *DlgMacroEditor::buildCommentsGroup()
+{
     commentsText = new QTextEdit(this);
     commentsText->setObjectName(QStringLiteral("commentsText"));
     commentsText->setTabChangesFocus(true);
@@ -139,37 +174,42 @@ void DlgMacroEditor::buildForm()
     auto *comments = new QGroupBox(tr("Comments"), this);
     (new QVBoxLayout(comments))->addWidget(commentsText);
 
+    return comments;
+}
+
+QGroupBox *DlgMacroEditor::buildInputVariablesGroup()
+{
     inpvDefined = new QListWidget(this);
     inpvDefined->setObjectName(QStringLiteral("inpvDefined"));
     QFont small = inpvDefined->font();
     small.setPointSize(8);
     inpvDefined->setFont(small);
-    inpvAdd = button(tr("<<"), "inpvAdd");
+    inpvAdd = macroEditorButton(this, tr("<<"), "inpvAdd");
     inpvAdd->setAutoDefault(false);
     inpvNewLabel = new QLineEdit(this);
     inpvNewLabel->setObjectName(QStringLiteral("inpvNewLabel"));
-    inpvDelete = button(tr(">>"), "inpvDelete");
+    inpvDelete = macroEditorButton(this, tr(">>"), "inpvDelete");
     inpvDelete->setAutoDefault(false);
     auto *inputs = new QGroupBox(tr("Input Variables"), this);
     auto *inputGrid = new QGridLayout(inputs);
-    inputGrid->addWidget(labelFor(tr("&Defined"), inpvDefined), 0, 0);
-    inputGrid->addWidget(labelFor(tr("&New"), inpvNewLabel), 0, 2);
+    inputGrid->addWidget(macroEditorLabel(this, tr("&Defined"), inpvDefined), 0, 0);
+    inputGrid->addWidget(macroEditorLabel(this, tr("&New"), inpvNewLabel), 0, 2);
     inputGrid->addWidget(inpvDefined, 1, 0, 2, 1);
     inputGrid->addWidget(inpvAdd, 1, 1);
     inputGrid->addWidget(inpvNewLabel, 1, 2);
     inputGrid->addWidget(inpvDelete, 2, 1, Qt::AlignTop);
 
+    return inputs;
+}
+
+QGroupBox *DlgMacroEditor::buildExpressionGroup()
+{
     exprTextEdit = new QTextEdit(this);
     exprTextEdit->setObjectName(QStringLiteral("exprTextEdit"));
     exprTextEdit->setTabChangesFocus(true);
     exprTextEdit->setAcceptRichText(false);
-    pbValidate = button(tr("Validate"), "pbValidate");
-    pbInfix = button(tr("Enter Infix Expression"), "pbInfix");
-    auto caption = [this](const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setWordWrap(true);
-        return l;
-    };
+    pbValidate = macroEditorButton(this, tr("Validate"), "pbValidate");
+    pbInfix = macroEditorButton(this, tr("Enter Infix Expression"), "pbInfix");
     auto *expression = new QGroupBox(tr("Expression in Postfix Notation"), this);
     auto *exprLayout = new QVBoxLayout(expression);
     exprLayout->addWidget(exprTextEdit);
@@ -179,23 +219,28 @@ void DlgMacroEditor::buildForm()
     exprButtons->addStretch();
     exprLayout->addLayout(exprButtons);
     auto *captions = new QGridLayout;
-    captions->addWidget(caption(tr("Operands:")), 0, 0, Qt::AlignTop);
-    captions->addWidget(caption(QStringLiteral("#1,..., #9    %0,...,%9    %t Time    %d Day-of-Year    "
+    captions->addWidget(macroEditorCaption(this, tr("Operands:")), 0, 0, Qt::AlignTop);
+    captions->addWidget(macroEditorCaption(this, QStringLiteral("#1,..., #9    %0,...,%9    %t Time    %d Day-of-Year    "
                                                "%x Longitude    %y Latitude    %H Height")),
                         0, 1);
-    captions->addWidget(caption(tr("Operators:")), 1, 0, Qt::AlignTop);
-    captions->addWidget(caption(QStringLiteral("+  -  *  /  **  abs  arccos  arccot  arcsin  arctan  ceil  cos  "
+    captions->addWidget(macroEditorCaption(this, tr("Operators:")), 1, 0, Qt::AlignTop);
+    captions->addWidget(macroEditorCaption(this, QStringLiteral("+  -  *  /  **  abs  arccos  arccot  arcsin  arctan  ceil  cos  "
                                                "cot  exp  floor  int  ln  min  max  sin  sqrt  tan  == <= >= != "
                                                "< > & | IFTE =%0,...,=%9")),
                         1, 1);
     captions->setColumnStretch(1, 1);
     exprLayout->addLayout(captions);
 
-    helpButton = button(tr("Help"), "helpButton");
+    return expression;
+}
+
+QHBoxLayout *DlgMacroEditor::buildButtonRow()
+{
+    helpButton = macroEditorButton(this, tr("Help"), "helpButton");
     helpButton->setAutoDefault(false);
-    saveButton_ = button(tr("Save As"), "saveButton");
+    saveButton_ = macroEditorButton(this, tr("Save As"), "saveButton");
     saveButton_->setAutoDefault(false);
-    closeButton_ = button(tr("Close"), "closeButton");
+    closeButton_ = macroEditorButton(this, tr("Close"), "closeButton");
     closeButton_->setDefault(true);
     connect(closeButton_, &QPushButton::clicked, this, &DlgMacroEditor::reject);
     setHelpButton(helpButton, QStringLiteral("IDH_MacroEditor"));
@@ -205,13 +250,7 @@ void DlgMacroEditor::buildForm()
     buttons->addStretch();
     buttons->addWidget(closeButton_);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(top);
-    layout->addWidget(comments);
-    layout->addWidget(inputs);
-    layout->addWidget(expression, 1);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 void DlgMacroEditor::setTitleFrom(const QString &path)

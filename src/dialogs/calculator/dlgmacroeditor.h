@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -72,6 +74,12 @@ protected:
 
 private:
     void buildForm();
+    // The parts of the form, top to bottom.
+    QGroupBox *buildLabelGroup();
+    QGroupBox *buildCommentsGroup();
+    QGroupBox *buildInputVariablesGroup();
+    QGroupBox *buildExpressionGroup();
+    QHBoxLayout *buildButtonRow();
     void setTitleFrom(const QString &path);
     bool storeInput();
     void fillDefinedList();
