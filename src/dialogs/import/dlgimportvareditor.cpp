@@ -104,6 +104,8 @@ void DlgImportVarEditor::dropBackups()
     m_dataBackup.clear();
 }
 
+// The groups are made left to right and top to bottom: the order of making
+// is the tab order.
 void DlgImportVarEditor::buildForm()
 {
     setObjectName(QStringLiteral("DlgImportVarEditor"));
@@ -114,7 +116,28 @@ void DlgImportVarEditor::buildForm()
     importBox->setObjectName(QStringLiteral("groupBox_3"));
     m_ivList = listWidget("ivList", importBox);
     (new QVBoxLayout(importBox))->addWidget(m_ivList);
+    QGroupBox *metaBox = buildMetaVariablesGroup();
+    QGroupBox *dataBox = buildDataVariablesGroup();
 
+    auto *rightSide = new QVBoxLayout;
+    rightSide->addWidget(metaBox, 3);
+    rightSide->addWidget(dataBox, 4);
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(importBox, 1);
+    groups->addLayout(rightSide, 2);
+    QHBoxLayout *buttons = buildButtonRow();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(groups);
+    layout->addLayout(buttons);
+
+    setHelpButton(m_buttonHelp, QStringLiteral("IDH_FileAsVarTemplate"));
+    m_pbNewMetaVar->setEnabled(true);
+    m_pbNewDataVar->setEnabled(true);
+    connectControls();
+}
+
+QGroupBox *DlgImportVarEditor::buildMetaVariablesGroup()
+{
     auto *metaBox = new QGroupBox(tr("Metadata Variables"), this);
     metaBox->setObjectName(QStringLiteral("groupBox"));
     m_mvList = listWidget("mvList", metaBox);
@@ -128,7 +151,11 @@ void DlgImportVarEditor::buildForm()
     metaGrid->addWidget(m_mvList, 0, 1, 5, 1);
     metaGrid->addWidget(m_pbNewMetaVar, 1, 2);
     metaGrid->addWidget(m_pbEditMetaVar, 2, 2);
+    return metaBox;
+}
 
+QGroupBox *DlgImportVarEditor::buildDataVariablesGroup()
+{
     auto *dataBox = new QGroupBox(tr("Data Variables"), this);
     dataBox->setObjectName(QStringLiteral("groupBox_2"));
     m_dvList = listWidget("dvList", dataBox);
@@ -165,14 +192,11 @@ void DlgImportVarEditor::buildForm()
     auto *dataLayout = new QVBoxLayout(dataBox);
     dataLayout->addLayout(dataRow);
     dataLayout->addLayout(primRow);
+    return dataBox;
+}
 
-    auto *rightSide = new QVBoxLayout;
-    rightSide->addWidget(metaBox, 3);
-    rightSide->addWidget(dataBox, 4);
-    auto *groups = new QHBoxLayout;
-    groups->addWidget(importBox, 1);
-    groups->addLayout(rightSide, 2);
-
+QHBoxLayout *DlgImportVarEditor::buildButtonRow()
+{
     m_buttonHelp = varEditorPushButton(tr("Help"), "buttonHelp", this);
     m_pbBrowseFile = varEditorPushButton(tr("Browse File"), "pbBrowseFile", this);
     m_okButton = new QPushButton(tr("OK"), this);
@@ -185,14 +209,11 @@ void DlgImportVarEditor::buildForm()
     buttons->addStretch();
     buttons->addWidget(m_okButton);
     buttons->addWidget(m_cancelButton);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(groups);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
-    setHelpButton(m_buttonHelp, QStringLiteral("IDH_FileAsVarTemplate"));
-    m_pbNewMetaVar->setEnabled(true);
-    m_pbNewDataVar->setEnabled(true);
-
+void DlgImportVarEditor::connectControls()
+{
     connect(m_ivList, &QListWidget::itemClicked, this, &DlgImportVarEditor::clickedImportVarItem);
     connect(m_mvList, &QListWidget::itemClicked, this, &DlgImportVarEditor::clickedMetaVarItem);
     connect(m_dvList, &QListWidget::itemClicked, this, &DlgImportVarEditor::clickedDataVarItem);

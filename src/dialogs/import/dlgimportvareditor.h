@@ -9,6 +9,8 @@
 
 class HUXVariable;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -83,6 +85,11 @@ public slots:
 
 private:
     void buildForm();
+    // The parts of the form and its connections.
+    QGroupBox *buildMetaVariablesGroup();
+    QGroupBox *buildDataVariablesGroup();
+    QHBoxLayout *buildButtonRow();
+    void connectControls();
     void associateMetaVariables();
     void associateDataVariables();
     int metaColumnFallback(const QString &metaText) const;
