@@ -88,6 +88,24 @@ DlgAggregatedVar::DlgAggregatedVar(QWidget *parent, const QString &title, RColle
 void DlgAggregatedVar::buildForm()
 {
     resize(550, 520);
+    QGridLayout *grid = buildNameFields();
+    auto *tlVars = new QLabel(QStringLiteral("Contributing variables"), this);
+    tlVars->setObjectName(QStringLiteral("tlVars"));
+    QHBoxLayout *row = buildInputVariablesRow();
+    QHBoxLayout *bottom = buildButtonRow();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addWidget(tlVars);
+    layout->addLayout(row, 1);
+    layout->addSpacing(8);
+    layout->addLayout(bottom);
+    setFormTabOrder();
+}
+
+QGridLayout *DlgAggregatedVar::buildNameFields()
+{
     auto *grid = new QGridLayout;
     auto *tlLabel = new QLabel(QStringLiteral("Label"), this);
     tlLabel->setObjectName(QStringLiteral("tlLabel"));
@@ -114,9 +132,12 @@ void DlgAggregatedVar::buildForm()
     grid->addWidget(leUnits, 3, 0);
     grid->addWidget(cbMode, 3, 1);
     grid->setColumnStretch(0, 1);
+    return grid;
+}
 
-    auto *tlVars = new QLabel(QStringLiteral("Contributing variables"), this);
-    tlVars->setObjectName(QStringLiteral("tlVars"));
+// The table of the contributing variables with the buttons that edit it.
+QHBoxLayout *DlgAggregatedVar::buildInputVariablesRow()
+{
     tblInpVars = new QTableWidget(this);
     tblInpVars->setObjectName(QStringLiteral("tblInpVars"));
     tblInpVars->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -153,7 +174,11 @@ void DlgAggregatedVar::buildForm()
     auto *row = new QHBoxLayout;
     row->addWidget(tblInpVars, 1);
     row->addLayout(column);
+    return row;
+}
 
+QHBoxLayout *DlgAggregatedVar::buildButtonRow()
+{
     helpButton = makeButton(this, "helpButton", QStringLiteral("Help"));
     okButton = makeButton(this, "okButton", QStringLiteral("OK"), true);
     okButton->setDefault(true);
@@ -163,14 +188,11 @@ void DlgAggregatedVar::buildForm()
     bottom->addStretch();
     bottom->addWidget(okButton);
     bottom->addWidget(cancelButton);
+    return bottom;
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addWidget(tlVars);
-    layout->addLayout(row, 1);
-    layout->addSpacing(8);
-    layout->addLayout(bottom);
+void DlgAggregatedVar::setFormTabOrder()
+{
     setTabOrder(leLabel, leUnits);
     setTabOrder(leUnits, sbDigits);
     setTabOrder(sbDigits, cbMode);

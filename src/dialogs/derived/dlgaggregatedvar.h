@@ -8,6 +8,8 @@
 #include <QVector>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +49,11 @@ public slots:
 
 private:
     void buildForm();
+    // The parts of the form and its tab order.
+    QGridLayout *buildNameFields();
+    QHBoxLayout *buildInputVariablesRow();
+    QHBoxLayout *buildButtonRow();
+    void setFormTabOrder();
     void fillTable();
     // Moves the current row to the position, in all four lists alike.
     void moveRow(int to);

@@ -85,13 +85,28 @@ DlgExpression::~DlgExpression()
     exprTextEdit->setDocument(new QTextDocument(exprTextEdit));
 }
 
+// The groups are made top to bottom: the order of making is the tab order.
 void DlgExpression::buildForm()
 {
     setWindowTitle(QStringLiteral("Edit Expression"));
     resize(760, 728);
     QFont listFont = font();
     listFont.setPointSize(8);
+    QGroupBox *names = buildNamesGroup();
+    QGroupBox *inputs = buildInputVariablesGroup(listFont);
+    QGroupBox *postfix = buildPostfixGroup();
+    QHBoxLayout *bottom = buildButtonRow();
 
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(names);
+    layout->addWidget(inputs, 1);
+    layout->addWidget(postfix, 1);
+    layout->addLayout(bottom);
+    setHelpButton(helpButton, QStringLiteral("IDH_DerivedVarExpression"));
+}
+
+QGroupBox *DlgExpression::buildNamesGroup()
+{
     auto *names = new QGroupBox(this);
     auto *grid = new QGridLayout(names);
     mcrLabel = new QLineEdit(names);
@@ -115,7 +130,11 @@ void DlgExpression::buildForm()
     }
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
+    return names;
+}
 
+QGroupBox *DlgExpression::buildInputVariablesGroup(const QFont &listFont)
+{
     auto *inputs = new QGroupBox(QStringLiteral("Input Variables"), this);
     inpvDefined = new QListWidget(inputs);
     inpvDefined->setObjectName(QStringLiteral("inpvDefined"));
@@ -141,7 +160,11 @@ void DlgExpression::buildForm()
     inputGrid->addWidget(inpvDefined, 1, 0);
     inputGrid->addLayout(middle, 1, 1);
     inputGrid->addWidget(inpvChoices, 1, 2);
+    return inputs;
+}
 
+QGroupBox *DlgExpression::buildPostfixGroup()
+{
     auto *postfix = new QGroupBox(QStringLiteral("Expression in Postfix Notation"), this);
     exprTextEdit = new QTextEdit(postfix);
     exprTextEdit->setObjectName(QStringLiteral("exprTextEdit"));
@@ -172,7 +195,11 @@ void DlgExpression::buildForm()
     postfixLayout->addWidget(exprTextEdit);
     postfixLayout->addLayout(checks);
     postfixLayout->addWidget(legend);
+    return postfix;
+}
 
+QHBoxLayout *DlgExpression::buildButtonRow()
+{
     helpButton = makeButton(this, "helpButton", QStringLiteral("Help"));
     saveButton = makeButton(this, "saveButton", QStringLiteral("Save As"));
     okButton = new QPushButton(QStringLiteral("OK"), this);
@@ -185,13 +212,7 @@ void DlgExpression::buildForm()
     bottom->addStretch();
     bottom->addWidget(okButton);
     bottom->addWidget(cancelButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(names);
-    layout->addWidget(inputs, 1);
-    layout->addWidget(postfix, 1);
-    layout->addLayout(bottom);
-    setHelpButton(helpButton, QStringLiteral("IDH_DerivedVarExpression"));
+    return bottom;
 }
 
 void DlgExpression::fillDefinedList()

@@ -9,6 +9,9 @@
 
 #include <memory>
 
+class QFont;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -48,6 +51,11 @@ public slots:
 
 private:
     void buildForm();
+    // The parts of the form, top to bottom.
+    QGroupBox *buildNamesGroup();
+    QGroupBox *buildInputVariablesGroup(const QFont &listFont);
+    QGroupBox *buildPostfixGroup();
+    QHBoxLayout *buildButtonRow();
     // Shows what is missing; false then.
     bool checkInput();
     bool storeInput();
