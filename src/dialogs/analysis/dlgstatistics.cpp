@@ -54,6 +54,15 @@ QLabel *statisticsLabel(const QString &text, QWidget *parent, const QString &nam
     return l;
 }
 
+// A push button that the dialog's Return does not press.
+QPushButton *statisticsButton(QWidget *parent, const QString &text, const QString &name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
 } // namespace
 
 DlgStatistics::DlgStatistics(QWidget *parent, RCollection *collection, RDataWindow *dataWindow,
@@ -129,12 +138,20 @@ DlgStatistics::DlgStatistics(QWidget *parent, RCollection *collection, RDataWind
 
 DlgStatistics::~DlgStatistics() = default;
 
+// The groups are made top to bottom: the order of making is the tab order.
 void DlgStatistics::buildForm()
 {
     resize(750, 485);
     setWindowTitle(QStringLiteral("DlgStatistics"));
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildSummaryGroup());
+    layout->addWidget(buildDistributionsGroup());
+    layout->addWidget(buildFittedCurvesGroup(), 1);
+    layout->addLayout(buildButtonRow());
+}
 
+QGroupBox *DlgStatistics::buildSummaryGroup()
+{
     auto *groupBox2 = new QGroupBox(QStringLiteral("Summary"), this);
     groupBox2->setObjectName(QStringLiteral("groupBox2"));
     auto *grid = new QGridLayout(groupBox2);
@@ -153,30 +170,30 @@ void DlgStatistics::buildForm()
     addSummaryRow(grid, 3, QStringLiteral("_2"), &YLabel, &YMean, &YSDev, &YnPts, &YMin, &YMax);
     addSummaryRow(grid, 4, QStringLiteral("_3"), &ZLabel, &ZMean, &ZSDev, &ZnPts, &ZMin, &ZMax);
     grid->setColumnStretch(6, 1);
-    layout->addWidget(groupBox2);
+    return groupBox2;
+}
 
+QGroupBox *DlgStatistics::buildDistributionsGroup()
+{
     auto *groupBox3 = new QGroupBox(QStringLiteral("Distributions"), this);
     groupBox3->setObjectName(QStringLiteral("groupBox3"));
     auto *row = new QHBoxLayout(groupBox3);
-    auto button = [this](const QString &text, const QString &name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    HistX = button(QStringLiteral("X Histogram"), QStringLiteral("HistX"));
-    HistY = button(QStringLiteral("Y Histogram"), QStringLiteral("HistY"));
-    HistZ = button(QStringLiteral("Z Histogram"), QStringLiteral("HistZ"));
-    HistX_Y = button(QStringLiteral("X/Y Distribution"), QStringLiteral("HistX_Y"));
-    pbMisfits = button(QStringLiteral("Gridding Misfits"), QStringLiteral("pbMisfits"));
+    HistX = statisticsButton(this, QStringLiteral("X Histogram"), QStringLiteral("HistX"));
+    HistY = statisticsButton(this, QStringLiteral("Y Histogram"), QStringLiteral("HistY"));
+    HistZ = statisticsButton(this, QStringLiteral("Z Histogram"), QStringLiteral("HistZ"));
+    HistX_Y = statisticsButton(this, QStringLiteral("X/Y Distribution"), QStringLiteral("HistX_Y"));
+    pbMisfits = statisticsButton(this, QStringLiteral("Gridding Misfits"), QStringLiteral("pbMisfits"));
     row->addWidget(HistX);
     row->addWidget(HistY);
     row->addWidget(HistZ);
     row->addWidget(HistX_Y);
     row->addStretch();
     row->addWidget(pbMisfits);
-    layout->addWidget(groupBox3);
+    return groupBox3;
+}
 
+QGroupBox *DlgStatistics::buildFittedCurvesGroup()
+{
     auto *GroupBox1 = new QGroupBox(QStringLiteral("Fitted Curves (based on visible data)"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *curves = new QHBoxLayout(GroupBox1);
@@ -210,8 +227,8 @@ void DlgStatistics::buildForm()
     scaleLabel->setBuddy(sbXScale);
     controls->addWidget(scaleLabel, 3, 0);
     controls->addWidget(sbXScale, 3, 1);
-    pbCalcFit = button(QStringLiteral("Construct Curve"), QStringLiteral("pbCalcFit"));
-    pbShowFit = button(QStringLiteral("Show Curve"), QStringLiteral("pbShowFit"));
+    pbCalcFit = statisticsButton(this, QStringLiteral("Construct Curve"), QStringLiteral("pbCalcFit"));
+    pbShowFit = statisticsButton(this, QStringLiteral("Show Curve"), QStringLiteral("pbShowFit"));
     controls->addWidget(pbCalcFit, 4, 0);
     controls->addWidget(pbShowFit, 4, 1);
     controls->setRowStretch(5, 1);
@@ -220,18 +237,21 @@ void DlgStatistics::buildForm()
     teCurveOutput->setObjectName(QStringLiteral("teCurveOutput"));
     teCurveOutput->setTabChangesFocus(true);
     curves->addWidget(teCurveOutput, 1);
-    layout->addWidget(GroupBox1, 1);
+    return GroupBox1;
+}
 
+QHBoxLayout *DlgStatistics::buildButtonRow()
+{
     auto *bottom = new QHBoxLayout;
-    helpButton = button(QStringLiteral("Help"), QStringLiteral("helpButton"));
-    pbClipboardCopy = button(QStringLiteral("Clipboard Copy"), QStringLiteral("pbClipboardCopy"));
-    pbOK = button(QStringLiteral("Close"), QStringLiteral("pbOK"));
+    helpButton = statisticsButton(this, QStringLiteral("Help"), QStringLiteral("helpButton"));
+    pbClipboardCopy = statisticsButton(this, QStringLiteral("Clipboard Copy"), QStringLiteral("pbClipboardCopy"));
+    pbOK = statisticsButton(this, QStringLiteral("Close"), QStringLiteral("pbOK"));
     pbOK->setDefault(true);
     bottom->addWidget(helpButton);
     bottom->addStretch();
     bottom->addWidget(pbClipboardCopy);
     bottom->addWidget(pbOK);
-    layout->addLayout(bottom);
+    return bottom;
 }
 
 void DlgStatistics::addSummaryRow(QGridLayout *grid, int row, const QString &suffix,

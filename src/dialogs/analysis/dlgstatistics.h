@@ -10,6 +10,8 @@
 
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -65,6 +67,11 @@ public slots:
 
 private:
     void buildForm();
+    // The parts of the form, top to bottom.
+    QGroupBox *buildSummaryGroup();
+    QGroupBox *buildDistributionsGroup();
+    QGroupBox *buildFittedCurvesGroup();
+    QHBoxLayout *buildButtonRow();
     void addSummaryRow(QGridLayout *grid, int row, const QString &suffix, QLineEdit **label,
                        QLineEdit **mean, QLineEdit **sdev, QLineEdit **count, QLineEdit **min,
                        QLineEdit **max);
