@@ -895,6 +895,8 @@ private:
     // Set Ranges and Isopycnals of the current data window.
     bool runRangeDialogs(int id);
     bool runMapEffect(int id);
+    // The zooms and map domains of runMapEffect; false for other ids.
+    bool runMapZoomEffect(int id);
     // The dialogs of runMapEffect (rmainwindoweffectsview.cpp), asked only
     // outside quiet mode.
     void editVariableDisplayOrder(RView *view);

@@ -147,7 +147,7 @@ bool RMainWindow::runWindowEffect(int id)
     return true;
 }
 
-bool RMainWindow::runMapEffect(int id)
+bool RMainWindow::runMapZoomEffect(int id)
 {
     RView *view = currentView();
     switch (id) {
@@ -176,6 +176,18 @@ bool RMainWindow::runMapEffect(int id)
         if (view && view->setGlobalMapDomain())
             redrawCanvas(true, 1);
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool RMainWindow::runMapEffect(int id)
+{
+    if (runMapZoomEffect(id))
+        return true;
+    RView *view = currentView();
+    switch (id) {
     case 291:
     case 292:
     case 293:

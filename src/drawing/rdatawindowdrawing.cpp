@@ -522,7 +522,8 @@ void RDataWindow::addUnitDotLegend()
 {
     const double f = RWindow::fontSize();
     const double d = symbolSize * 10;
-    const QString maximum = QString::number(palette.rangeMax(), 'g', QLocale::FloatingPointShortest);
+    const QString maximum =
+        QString::number(palette.rangeMax(), 'g', QLocale::FloatingPointShortest);
     const QString text = QStringLiteral("%1 [%2]").arg(maximum, axisUnits(2));
     auto *dot = new RUnitDot(owner ? owner : this, unitDot->anchorX, unitDot->anchorY, d,
                              symbolColor, dataMarkColor, text, 31, f * d / 4.5,

@@ -164,7 +164,8 @@ private:
     // along the section (with its least and greatest value), and the range
     // of the coordinate axis.
     bool sampleDenseTrack(DenseTrack *track);
-    std::multimap<double, int> orderStationsInBand(const RWindow *w, const HUXCollection *collection,
+    std::multimap<double, int> orderStationsInBand(const RWindow *w,
+                                                   const HUXCollection *collection,
                                                    const DenseTrack &track, double *minimum,
                                                    double *maximum);
     void setCoordinateRange(const DenseTrack &track, bool noStations, double minimum,

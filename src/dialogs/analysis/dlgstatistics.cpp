@@ -182,7 +182,8 @@ QGroupBox *DlgStatistics::buildDistributionsGroup()
     HistY = statisticsButton(this, QStringLiteral("Y Histogram"), QStringLiteral("HistY"));
     HistZ = statisticsButton(this, QStringLiteral("Z Histogram"), QStringLiteral("HistZ"));
     HistX_Y = statisticsButton(this, QStringLiteral("X/Y Distribution"), QStringLiteral("HistX_Y"));
-    pbMisfits = statisticsButton(this, QStringLiteral("Gridding Misfits"), QStringLiteral("pbMisfits"));
+    pbMisfits =
+        statisticsButton(this, QStringLiteral("Gridding Misfits"), QStringLiteral("pbMisfits"));
     row->addWidget(HistX);
     row->addWidget(HistY);
     row->addWidget(HistZ);
@@ -227,7 +228,8 @@ QGroupBox *DlgStatistics::buildFittedCurvesGroup()
     scaleLabel->setBuddy(sbXScale);
     controls->addWidget(scaleLabel, 3, 0);
     controls->addWidget(sbXScale, 3, 1);
-    pbCalcFit = statisticsButton(this, QStringLiteral("Construct Curve"), QStringLiteral("pbCalcFit"));
+    pbCalcFit =
+        statisticsButton(this, QStringLiteral("Construct Curve"), QStringLiteral("pbCalcFit"));
     pbShowFit = statisticsButton(this, QStringLiteral("Show Curve"), QStringLiteral("pbShowFit"));
     controls->addWidget(pbCalcFit, 4, 0);
     controls->addWidget(pbShowFit, 4, 1);
@@ -244,7 +246,8 @@ QHBoxLayout *DlgStatistics::buildButtonRow()
 {
     auto *bottom = new QHBoxLayout;
     helpButton = statisticsButton(this, QStringLiteral("Help"), QStringLiteral("helpButton"));
-    pbClipboardCopy = statisticsButton(this, QStringLiteral("Clipboard Copy"), QStringLiteral("pbClipboardCopy"));
+    pbClipboardCopy = statisticsButton(this, QStringLiteral("Clipboard Copy"),
+                                       QStringLiteral("pbClipboardCopy"));
     pbOK = statisticsButton(this, QStringLiteral("Close"), QStringLiteral("pbOK"));
     pbOK->setDefault(true);
     bottom->addWidget(helpButton);

@@ -210,6 +210,7 @@ QGroupBox *DlgMacroEditor::buildExpressionGroup()
     exprTextEdit->setAcceptRichText(false);
     pbValidate = macroEditorButton(this, tr("Validate"), "pbValidate");
     pbInfix = macroEditorButton(this, tr("Enter Infix Expression"), "pbInfix");
+    const auto caption = [this](const QString &text) { return macroEditorCaption(this, text); };
     auto *expression = new QGroupBox(tr("Expression in Postfix Notation"), this);
     auto *exprLayout = new QVBoxLayout(expression);
     exprLayout->addWidget(exprTextEdit);
@@ -219,12 +220,12 @@ QGroupBox *DlgMacroEditor::buildExpressionGroup()
     exprButtons->addStretch();
     exprLayout->addLayout(exprButtons);
     auto *captions = new QGridLayout;
-    captions->addWidget(macroEditorCaption(this, tr("Operands:")), 0, 0, Qt::AlignTop);
-    captions->addWidget(macroEditorCaption(this, QStringLiteral("#1,..., #9    %0,...,%9    %t Time    %d Day-of-Year    "
+    captions->addWidget(caption(tr("Operands:")), 0, 0, Qt::AlignTop);
+    captions->addWidget(caption(QStringLiteral("#1,..., #9    %0,...,%9    %t Time    %d Day-of-Year    "
                                                "%x Longitude    %y Latitude    %H Height")),
                         0, 1);
-    captions->addWidget(macroEditorCaption(this, tr("Operators:")), 1, 0, Qt::AlignTop);
-    captions->addWidget(macroEditorCaption(this, QStringLiteral("+  -  *  /  **  abs  arccos  arccot  arcsin  arctan  ceil  cos  "
+    captions->addWidget(caption(tr("Operators:")), 1, 0, Qt::AlignTop);
+    captions->addWidget(caption(QStringLiteral("+  -  *  /  **  abs  arccos  arccot  arcsin  arctan  ceil  cos  "
                                                "cot  exp  floor  int  ln  min  max  sin  sqrt  tan  == <= >= != "
                                                "< > & | IFTE =%0,...,=%9")),
                         1, 1);

@@ -145,10 +145,12 @@ void DlgEditData::copyStationValues()
         std::copy(f, f + n, m_flags.begin());
     if (m_numeric) {
         m_values.fill(HUX::MissingValue, n);
-        if (const double *v = m_station && m_variable ? m_station->varValues(m_variable, false) : nullptr)
+        if (const double *v =
+                m_station && m_variable ? m_station->varValues(m_variable, false) : nullptr)
             std::copy(v, v + n, m_values.begin());
         m_errors.fill(HUX::MissingValue, n);
-        if (const double *e = m_station && m_variable ? m_station->errorValues(m_variable) : nullptr) {
+        if (const double *e =
+                m_station && m_variable ? m_station->errorValues(m_variable) : nullptr) {
             std::copy(e, e + n, m_errors.begin());
             m_hadErrors = true;
         }
