@@ -69,6 +69,11 @@ public:
     QString userName() const { return m_userName; }
     QString formatKey() const { return m_formatKey; }
     QString timestamp() const { return m_timestamp; }
+    // The names of the plain files (no links) in a folder, sorted by name,
+    // as the folder was listed at its first asking in this run: a reader
+    // that looks beside its file for companions does not list a folder of
+    // many data files once per file.
+    QStringList folderFileNames(const QString &folder);
     QString importTitle() const { return m_importTitle; }
     QString selectionTitle() const { return m_selectionTitle; }
     QString fileFilter() const { return m_fileFilter; }
@@ -153,6 +158,7 @@ private:
     int m_stationCounter = 0;
     std::unique_ptr<RRecordBuffer> m_recordBuffer;
     QString m_timestamp;
+    QHash<QString, QStringList> m_folderFileNames;
     QString m_importTitle;
     QString m_selectionTitle;
     QString m_fileFilter;

@@ -10,7 +10,17 @@
 #include "rimportfiledialogs.h"
 #include "rimporthost.h"
 
+#include <QFileInfo>
+
 #include <chrono>
+
+namespace {
+
+// Up to this size a user file's signature is worked out in the run's own
+// thread.
+constexpr qint64 SignatureInlineBytes = 256 * 1024;
+
+} // namespace
 
 QString RImporter::modeVerb(int mode)
 {
@@ -62,8 +72,18 @@ bool RImporter::beginUserFile(RFileReader *reader, int phase)
         // are read; what needs it waits for it.
         settleSourceInfo();
         m_sourceInfo.clear();
-        if (reader->sourceInfoIsFileSignature()) {
+        // A small file's signature costs less than a thread started and
+        // waited for, which under load can take far longer than the file's
+        // import: it is worked out at once.
+        const bool signature = reader->sourceInfoIsFileSignature();
+        if (signature && QFileInfo(name).size() > SignatureInlineBytes) {
             m_sourceInfoTask = std::async(std::launch::async, [name]() { return fileSignatureText(name); });
+        } else if (signature) {
+            if (m_fileDialogs)
+                m_fileDialogs->showBusyMessage(QStringLiteral("Calculating MD5 file hash."));
+            m_sourceInfo = fileSignatureText(name);
+            if (m_fileDialogs)
+                m_fileDialogs->hideBusyMessage();
         } else {
             if (m_fileDialogs)
                 m_fileDialogs->showBusyMessage(QStringLiteral("Calculating MD5 file hash."));

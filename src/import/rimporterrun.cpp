@@ -23,6 +23,8 @@
 #include "standardmetavariables.h"
 #include "standardvariables.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -81,6 +83,7 @@ void RImporter::importFiles(const QStringList &files)
     m_runAborted = false;
     m_writeFailure.clear();
     m_importDepth = 0;
+    m_folderFileNames.clear();
     // A second run of the same importer starts from its own categories.
     m_sourceVariableSet = nullptr;
     deleteVariableSets(m_categories);
@@ -97,6 +100,23 @@ void RImporter::importFiles(const QStringList &files)
     }
     releaseCategoryReaders();
     finishImportRun();
+    m_folderFileNames.clear();
+}
+
+QStringList RImporter::folderFileNames(const QString &folder)
+{
+    const auto known = m_folderFileNames.constFind(folder);
+    if (known != m_folderFileNames.constEnd())
+        return known.value();
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        names << it.fileName();
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+    m_folderFileNames.insert(folder, names);
+    return names;
 }
 
 void RImporter::importFile(const QString &path)

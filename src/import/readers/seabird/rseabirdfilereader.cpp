@@ -230,9 +230,9 @@ bool RSeabirdFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         readHeaderLine(line, log);
     }
     if (headerEndLine >= 0) {
-        // Only the number of data lines is wanted here.
-        while (!RTextFile::atEnd())
-            readLine();
+        // Only the number of data lines is wanted here: they are neither
+        // decoded nor split until the import reads them.
+        skipRemainingLines();
         lineCount = lineNumber();
     } else if (log) {
         log->addWarning(QStringLiteral("%1: no '*END*' line ends the header (%2 lines). The file holds no data lines.")

@@ -189,6 +189,62 @@ QString RTextFile::readLine()
     return m_line;
 }
 
+int RTextFile::skipRemainingLines()
+{
+    noteUntoldCut();
+    m_line.clear();
+    int lines = 0;
+    // A line that crosses a chunk border, kept up to maxLineBytes as
+    // readLine() keeps it.
+    QByteArray bytes;
+    bool pending = false;
+    bool cut = false;
+    auto finish = [&](const char *line, int size) {
+        ++m_lineNumber;
+        ++lines;
+        noteDamagedBytes(line, size, m_lineNumber);
+        m_consumed += size + 1;
+        if (cut && m_firstCutLine == 0)
+            m_firstCutLine = m_lineNumber;
+        cut = false;
+    };
+    while (fillBuffer()) {
+        const char *data = m_buffer.constData();
+        const int n = m_buffer.size();
+        const int start = m_bufferPos;
+        int i = start;
+        while (i < n && data[i] != '\n' && data[i] != '\r')
+            ++i;
+        if (i < n && !pending) {
+            cut = i - start > maxLineBytes;
+            finish(data + start, qMin(i - start, maxLineBytes));
+        } else {
+            const int take = qMin(i - start, maxLineBytes - bytes.size());
+            if (take > 0)
+                bytes.append(data + start, take);
+            if (take < i - start)
+                cut = true;
+            pending = true;
+            if (i < n) {
+                finish(bytes.constData(), bytes.size());
+                bytes.clear();
+                pending = false;
+            }
+        }
+        m_bufferPos = i;
+        if (i < n) {
+            const bool cr = data[i] == '\r';
+            ++m_bufferPos;
+            // CR LF counts as one line end, also across a chunk border.
+            if (cr && fillBuffer() && m_buffer.at(m_bufferPos) == '\n')
+                ++m_bufferPos;
+        }
+    }
+    if (pending)
+        finish(bytes.constData(), bytes.size());
+    return lines;
+}
+
 void RTextFile::noteForeignBytes(const char *bytes, int size, int lineNumber)
 {
     if (m_characterSet == AnyCharacters || m_firstForeignLine != 0 || isAscii(bytes, size))

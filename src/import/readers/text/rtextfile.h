@@ -36,6 +36,11 @@ public:
     bool isOpen() const { return m_open; }
     bool atEnd() const;
     QString readLine();
+    // Reads to the end of the file without decoding, counting the lines as
+    // readLine() would and noting their damage as it does (a cut line as
+    // one nobody asked about); the current line is left empty. For a pass
+    // that only wants to know how many lines are left.
+    int skipRemainingLines();
     void rewind();
 
     QString currentLine() const { return m_line; }

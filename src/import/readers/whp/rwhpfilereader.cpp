@@ -525,18 +525,24 @@ void RWhpFileReader::copyCruiseReports(const QString &targetFolder)
     QStringList names;
     RMessageLog *log = importLog();
     for (const QString &folder : qAsConst(folders)) {
-        // Only the reports are sorted by name: a folder of many data files
-        // is listed once per file.
+        // Only the reports are sorted by name; a folder of many data files
+        // is listed once per run, not once per file.
         QFileInfoList entries;
-        QDirIterator it(folder, QDir::Files | QDir::NoSymLinks);
-        while (it.hasNext()) {
-            it.next();
-            if (isCruiseReportName(it.fileName()))
-                entries << it.fileInfo();
+        if (m_importer) {
+            for (const QString &name : m_importer->folderFileNames(folder))
+                if (isCruiseReportName(name))
+                    entries << QFileInfo(QDir(folder), name);
+        } else {
+            QDirIterator it(folder, QDir::Files | QDir::NoSymLinks);
+            while (it.hasNext()) {
+                it.next();
+                if (isCruiseReportName(it.fileName()))
+                    entries << it.fileInfo();
+            }
+            std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+                return a.fileName().compare(b.fileName()) < 0;
+            });
         }
-        std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
-            return a.fileName().compare(b.fileName()) < 0;
-        });
         for (const QFileInfo &entry : qAsConst(entries)) {
             if (!entry.isFile() || entry.isSymLink())
                 continue;
