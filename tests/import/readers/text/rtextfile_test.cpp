@@ -62,6 +62,55 @@ TEST(TextFile, CrLfSplitOverTheReadChunkIsOneLineEnd)
     EXPECT_TRUE(f.atEnd());
 }
 
+// Skipping the rest of a file counts its lines and notes their damage as
+// reading them does, whatever the line ends and wherever the read chunks
+// end.
+TEST(TextFile, SkippedLinesCountAndNoteDamageAsReadLines)
+{
+    QTemporaryDir dir;
+    const int chunk = 64 * 1024;
+    const QByteArray utf8Across = QByteArray(chunk - 1, 'x') + "\xC3\xA9" " end\nnext\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty.txt", ""},
+        {"lf.txt", "a\tb\n\nc\n"},
+        {"crlf.txt", "a\tb\r\n\r\nc\r\n"},
+        {"cr.txt", "a\tb\r\rc\r"},
+        {"noend.txt", "a\tb\n\nc"},
+        {"bom.txt", "\xEF\xBB\xBF" "a\nb\n"},
+        {"crlfacross.txt", QByteArray(chunk - 1, 'x') + "\r\nsecond\r\nthird"},
+        {"lineacross.txt", "first\n" + QByteArray(3 * chunk, 'y') + "\nlast\n"},
+        {"overlong.txt", "first\n" + QByteArray(RTextFile::maxLineBytes + 5, '7') + "\r\nlast\n"},
+        {"overlonglast.txt", "first\n" + QByteArray(RTextFile::maxLineBytes + 5, '7')},
+        {"nul.txt", QByteArray("a\nb\0c\nd\x01\n", 9)},
+        {"foreign.txt", "a\nfa\xE7" "ade\nc\n"},
+        {"utf8across.txt", utf8Across},
+    };
+    for (const auto &c : cases) {
+        const QString path = writeFile(dir, c.name, c.bytes);
+        for (int before = 0; before <= 1; ++before) {
+            RTextFile read(path, nullptr);
+            RTextFile skipped(path, nullptr);
+            read.setCharacterSet(RTextFile::Utf8Characters);
+            skipped.setCharacterSet(RTextFile::Utf8Characters);
+            ASSERT_TRUE(read.open() && skipped.open()) << c.name;
+            for (int k = 0; k < before; ++k)
+                skipped.readLine();
+            const int first = skipped.lineNumber();
+            readAll(read);
+            EXPECT_EQ(skipped.skipRemainingLines(), read.lineNumber() - first) << c.name;
+            EXPECT_EQ(skipped.lineNumber(), read.lineNumber()) << c.name;
+            EXPECT_TRUE(skipped.atEnd()) << c.name;
+            EXPECT_EQ(skipped.firstNulLine(), read.firstNulLine()) << c.name;
+            EXPECT_EQ(skipped.firstControlLine(), read.firstControlLine()) << c.name;
+            EXPECT_EQ(skipped.firstForeignLine(), read.firstForeignLine()) << c.name;
+            EXPECT_EQ(skipped.firstCutLine(), read.firstCutLine()) << c.name;
+        }
+    }
+}
+
 TEST(TextFile, UntaggedBytesAreUtf8WhenValidElseWindows1252)
 {
     QTemporaryDir dir;
