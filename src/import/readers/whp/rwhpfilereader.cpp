@@ -308,10 +308,9 @@ int decimalsOf(const QString &field)
 // own decimals (the float is within 6e-8 of it, the text's last digit is
 // 1e-6 of it), so it says nothing about a column needing doubles, and the
 // column scan passes it without parsing or formatting it.
-int shortFixedDecimals(const QString &field)
+int shortFixedDecimals(const QChar *p, int size)
 {
-    const QChar *p = field.constData();
-    const QChar *end = p + field.size();
+    const QChar *end = p + size;
     while (p < end && p->isSpace())
         ++p;
     while (end > p && (end - 1)->isSpace())
@@ -346,29 +345,55 @@ void RWhpFileReader::scanColumnDecimals()
 {
     m_columnDecimals.fill(-1, labels.size());
     m_columnNeedsDouble.fill(false, labels.size());
-    // The fields' texts serve line after line.
+    auto takeField = [this](int i, const QChar *text, int size) {
+        const int shortD = shortFixedDecimals(text, size);
+        if (shortD >= 0) {
+            m_columnDecimals[i] = std::max(m_columnDecimals.at(i), shortD);
+            return;
+        }
+        const QString field = QString::fromRawData(text, size);
+        const int d = decimalsOf(field);
+        if (d < 0)
+            return;
+        m_columnDecimals[i] = std::max(m_columnDecimals.at(i), d);
+        if (m_columnNeedsDouble.at(i))
+            return;
+        const double v = field.trimmed().toDouble();
+        const double asFloat = static_cast<double>(static_cast<float>(v));
+        // A value the float holds exactly (-999.0000) writes the same.
+        if (asFloat != v && QString::number(asFloat, 'f', d) != QString::number(v, 'f', d))
+            m_columnNeedsDouble[i] = true;
+    };
+    // The fields' texts serve line after line where a line needs the
+    // spreadsheet's splitting (quotes); other lines are looked at where
+    // their fields lie, as splitLineInto() would cut and trim them.
     QStringList fields;
-    auto take = [this, &fields](const QString &line) {
-        splitLineInto(line, fields);
-        if (fields.size() == labels.size() + 1 && fields.last().trimmed().isEmpty())
-            fields.removeLast();
-        for (int i = 0; i < fields.size() && i < m_columnDecimals.size(); ++i) {
-            const int shortD = shortFixedDecimals(fields.at(i));
-            if (shortD >= 0) {
-                m_columnDecimals[i] = std::max(m_columnDecimals.at(i), shortD);
-                continue;
-            }
-            const int d = decimalsOf(fields.at(i));
-            if (d < 0)
-                continue;
-            m_columnDecimals[i] = std::max(m_columnDecimals.at(i), d);
-            if (m_columnNeedsDouble.at(i))
-                continue;
-            const double v = fields.at(i).trimmed().toDouble();
-            const double asFloat = static_cast<double>(static_cast<float>(v));
-            // A value the float holds exactly (-999.0000) writes the same.
-            if (asFloat != v && QString::number(asFloat, 'f', d) != QString::number(v, 'f', d))
-                m_columnNeedsDouble[i] = true;
+    const int columns = m_columnDecimals.size();
+    auto take = [&](const QString &line) {
+        if (separator.isNull() || separator == QLatin1Char(' ') || line.contains(quoteChar())
+            || !line.contains(separator)) {
+            splitLineInto(line, fields);
+            for (int i = 0; i < fields.size() && i < columns; ++i)
+                takeField(i, fields.at(i).constData(), fields.at(i).size());
+            return;
+        }
+        const QChar *d = line.constData();
+        const int n = line.size();
+        int start = 0;
+        for (int i = 0; i < columns; ++i) {
+            int stop = start;
+            while (stop < n && d[stop] != separator)
+                ++stop;
+            int b = start;
+            int e = stop;
+            while (b < e && d[b].isSpace())
+                ++b;
+            while (e > b && d[e - 1].isSpace())
+                --e;
+            takeField(i, d + b, e - b);
+            if (stop >= n)
+                break;
+            start = stop + 1;
         }
     };
     if (unitsLine == labelLine && lineNumber() == firstDataLine)
