@@ -26,6 +26,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 class HUXCollection;
 class HUXVariableSet;
@@ -72,7 +73,7 @@ public:
     // The names of the plain files (no links) in a folder, sorted by name,
     // as the folder was listed at its first asking in this run: a reader
     // that looks beside its file for companions does not list a folder of
-    // many data files once per file.
+    // many data files once per file. Safe from any thread of the run.
     QStringList folderFileNames(const QString &folder);
     QString importTitle() const { return m_importTitle; }
     QString selectionTitle() const { return m_selectionTitle; }
@@ -159,6 +160,7 @@ private:
     std::unique_ptr<RRecordBuffer> m_recordBuffer;
     QString m_timestamp;
     QHash<QString, QStringList> m_folderFileNames;
+    std::mutex m_folderFileNamesLock;
     QString m_importTitle;
     QString m_selectionTitle;
     QString m_fileFilter;

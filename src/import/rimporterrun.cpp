@@ -83,7 +83,10 @@ void RImporter::importFiles(const QStringList &files)
     m_runAborted = false;
     m_writeFailure.clear();
     m_importDepth = 0;
-    m_folderFileNames.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_folderFileNamesLock);
+        m_folderFileNames.clear();
+    }
     // A second run of the same importer starts from its own categories.
     m_sourceVariableSet = nullptr;
     deleteVariableSets(m_categories);
@@ -100,11 +103,13 @@ void RImporter::importFiles(const QStringList &files)
     }
     releaseCategoryReaders();
     finishImportRun();
+    const std::lock_guard<std::mutex> lock(m_folderFileNamesLock);
     m_folderFileNames.clear();
 }
 
 QStringList RImporter::folderFileNames(const QString &folder)
 {
+    const std::lock_guard<std::mutex> lock(m_folderFileNamesLock);
     const auto known = m_folderFileNames.constFind(folder);
     if (known != m_folderFileNames.constEnd())
         return known.value();
