@@ -281,6 +281,11 @@ bool RImportStation::Header::setNumber(int varType, double value, quint8 flag)
 
 int RImportStation::Header::validate(RMessageLog *log, int line, const QString &name)
 {
+    return validate(log, line, [&name]() { return name; });
+}
+
+int RImportStation::Header::validate(RMessageLog *log, int line, const std::function<QString()> &name)
+{
     const bool timeGiven = hasTime();
     if (hasDate() && timeGiven) {
         if (minute == 60.0) {
@@ -301,7 +306,7 @@ int RImportStation::Header::validate(RMessageLog *log, int line, const QString &
         const bool badHour = hour < 0.0 || hour > 23.0;
         const bool badMinute = minute < 0.0 || minute > 59.0;
         if (badHour || badMinute) {
-            QString text = messageStart(line, name)
+            QString text = messageStart(line, name())
                            + QStringLiteral(": invalid time %1:%2 (hh:mm).")
                                  .arg(truncated(hour))
                                  .arg(truncated(minute));
@@ -322,7 +327,7 @@ int RImportStation::Header::validate(RMessageLog *log, int line, const QString &
         const int n = daysInMonth(truncated(year), truncated(month));
         const bool badDay = day < 1.0 || day > n;
         if (badMonth || badDay) {
-            QString text = messageStart(line, name)
+            QString text = messageStart(line, name())
                            + QStringLiteral(": invalid date %1-%2-%3 (yyyy-mm-dd).")
                                  .arg(truncated(year))
                                  .arg(truncated(month))
@@ -343,7 +348,7 @@ int RImportStation::Header::validate(RMessageLog *log, int line, const QString &
                        && latitude <= 90.0;
     if (!valid) {
         if (log)
-            log->addError(messageStart(line, name)
+            log->addError(messageStart(line, name())
                           + QStringLiteral(": invalid position %1/%2 (lon/lat). Station not used.")
                                 .arg(QString::number(longitude, 'g', QLocale::FloatingPointShortest),
                                      QString::number(latitude, 'g', QLocale::FloatingPointShortest)));

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
         // Repairs or blanks the time and date fields (messages go to the log
         // when there is one); 1 when the position is valid, else 0.
         int validate(RMessageLog *log, int line, const QString &name);
+        // As validate(), the name made only for a message: most stations
+        // need none.
+        int validate(RMessageLog *log, int line, const std::function<QString()> &name);
 
         const HUXVariableSet *variableSet = nullptr;
     };

@@ -838,6 +838,7 @@ bool RSpreadSheetFileReader::startReading()
     sideFolderExists = QFileInfo(sideFolder).isDir();
     m_stopReason.clear();
     m_headerNumbers.clear();
+    m_repeatColumnsKnown = false;
     for (int i = 0; i < firstDataLine && !RTextFile::atEnd(); ++i)
         readLine();
     linePending = lineNumber() == firstDataLine;
@@ -943,7 +944,14 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
         linePending = false;
         return 0;
     }
-    const QString stationText = station->stationName(lineNumber(), true);
+    // For messages only, which nearly no station has: made when one is.
+    const int stationLine = lineNumber();
+    QString stationTextMemo;
+    const std::function<QString()> stationText = [&]() {
+        if (stationTextMemo.isNull())
+            stationTextMemo = station->stationName(stationLine, true);
+        return stationTextMemo;
+    };
     // A station off the globe is reported as not used: its lines are read
     // to its end, and it is not handed on.
     const bool placed = h.validate(log, lineNumber(), stationText);
@@ -1069,23 +1077,35 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
 // variables' value and flag columns.
 void RSpreadSheetFileReader::keepRepeatHeader(const Header &h)
 {
-    m_repeatColumns.clear();
     const HUXVariableSet *vs = h.variableSet;
-    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
-        const RVarAssociation *a = it.value();
-        const RImportVariable *iv = a ? a->source : nullptr;
-        if (!iv || it.key() >= vs->metaVariableCount())
-            continue;
-        if (iv->valueSource() >= 0)
-            m_repeatColumns.push_back(iv->valueSource());
-        if (iv->flagSource() >= 0)
-            m_repeatColumns.push_back(iv->flagSource());
+    // The columns stay those of the file's associations: looked up again
+    // only for another variable set.
+    if (!m_repeatColumnsKnown || vs != m_repeatColumnsSet) {
+        m_repeatColumns.clear();
+        for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
+            const RVarAssociation *a = it.value();
+            const RImportVariable *iv = a ? a->source : nullptr;
+            if (!iv || it.key() >= vs->metaVariableCount())
+                continue;
+            if (iv->valueSource() >= 0)
+                m_repeatColumns.push_back(iv->valueSource());
+            if (iv->flagSource() >= 0)
+                m_repeatColumns.push_back(iv->flagSource());
+        }
+        m_repeatColumnsSet = vs;
+        m_repeatColumnsKnown = true;
     }
     m_repeatTexts.resize(int(m_repeatColumns.size()));
+    const int nf = fields.size();
     for (size_t k = 0; k < m_repeatColumns.size(); ++k) {
-        const QString text = fields.value(m_repeatColumns[k]);
-        // A copy of its own: the field's memory takes the next line.
-        m_repeatTexts[int(k)] = QString(text.constData(), text.size());
+        const int c = m_repeatColumns[k];
+        // A copy of its own, in the memory of the last one: the field's
+        // memory takes the next line.
+        QString &kept = m_repeatTexts[int(k)];
+        if (c < nf)
+            kept.setUnicode(fields.at(c).constData(), fields.at(c).size());
+        else
+            kept.clear();
     }
     m_repeatHeader = h;
     m_repeatHeaderValid = true;
@@ -1113,10 +1133,23 @@ void RSpreadSheetFileReader::setHeaderField(Header &h, int index, int varType, c
         m_headerNumbers.resize(index + 1);
     HeaderNumber &n = m_headerNumbers[index];
     if (n.varType != varType || n.association != a || n.text != text) {
-        n.value = RImportStation::convertMetaText(text, varType, a, false, HUX::MissingValue);
-        double number = 0.0;
-        const bool statedMissing = parseNumber(text, &number) && isMissingNumber(number);
-        if (n.value == HUX::MissingValue && !text.trimmed().isEmpty() && !statedMissing)
+        const int c = a ? a->conversion : 0;
+        double plain = 0.0;
+        // A plain number under an identity or linear conversion, as the
+        // position mostly is, reads as the conversion reads it, and fully.
+        const bool plainNumber = (c == RVarAssociation::Identity || c == RVarAssociation::Linear)
+                                 && parseNumber(text, &plain);
+        if (plainNumber)
+            n.value = a ? plain * a->factor + a->offset : plain;
+        else
+            n.value = RImportStation::convertMetaText(text, varType, a, false, HUX::MissingValue);
+        // Whether the text states the missing value matters only for a
+        // value read as missing.
+        auto statedMissing = [&]() {
+            double number = 0.0;
+            return parseNumber(text, &number) && isMissingNumber(number);
+        };
+        if (n.value == HUX::MissingValue && !text.trimmed().isEmpty() && !statedMissing())
             warnLimited(m_log, m_nonNumericWarnings,
                         QStringLiteral("%1: value '%2' of the station's meta variable %3 (line=%4) cannot be "
                                        "read. Read as missing.")
@@ -1124,7 +1157,7 @@ void RSpreadSheetFileReader::setHeaderField(Header &h, int index, int varType, c
                             .arg(text.left(40))
                             .arg(index + 1)
                             .arg(lineNumber()));
-        else if (n.value != HUX::MissingValue)
+        else if (n.value != HUX::MissingValue && !plainNumber)
             checkHeaderNumberText(n, varType, text, a, index);
         n.text = QString(text.constData(), text.size());
         n.association = a;

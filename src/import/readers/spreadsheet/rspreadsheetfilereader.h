@@ -152,6 +152,8 @@ private:
     // from, valid within one station.
     Header m_repeatHeader{nullptr};
     std::vector<int> m_repeatColumns;
+    const HUXVariableSet *m_repeatColumnsSet = nullptr;
+    bool m_repeatColumnsKnown = false;
     QVector<QString> m_repeatTexts;
     bool m_repeatHeaderValid = false;
     RMessageLog *m_log = nullptr;
