@@ -243,13 +243,16 @@ void RSpreadSheetFileReader::splitLineInto(const QString &line, QStringList &out
     // The fields of splitLine(), written into the texts the list holds:
     // their memory serves line after line.
     const QChar *d = line.constData();
+    const int size = line.size();
+    const ushort sep = separator.unicode();
     int count = 0;
     int start = 0;
     for (;;) {
-        int end = line.indexOf(separator, start);
-        const bool last = end < 0;
-        if (last)
-            end = line.size();
+        // Fields are short: a plain scan beats a search call per field.
+        int end = start;
+        while (end < size && d[end].unicode() != sep)
+            ++end;
+        const bool last = end == size;
         int b = start;
         int e = end;
         while (b < e && d[b].isSpace())
@@ -839,6 +842,7 @@ bool RSpreadSheetFileReader::startReading()
     m_stopReason.clear();
     m_headerNumbers.clear();
     m_repeatColumnsKnown = false;
+    m_samplePlansKnown = false;
     for (int i = 0; i < firstDataLine && !RTextFile::atEnd(); ++i)
         readLine();
     linePending = lineNumber() == firstDataLine;
@@ -1037,11 +1041,11 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
             text = fields.value(c);
             if (m_lastTexts.size() <= i)
                 m_lastTexts.resize(i + 1);
-            // A copy of its own: the field's memory takes the next line.
-            if (text.isEmpty())
-                text = m_lastTexts.at(i);
-            else if (m_lastTexts.at(i) != text)
+            // A copy of its own: the field's memory takes the next line, in
+            // place while the header holds the copy rather than the field.
+            if (!text.isEmpty() && m_lastTexts.at(i) != text)
                 m_lastTexts[i] = QString(text.constData(), text.size());
+            text = m_lastTexts.at(i);
         } else {
             text = a->text;
         }
@@ -1208,6 +1212,45 @@ void RSpreadSheetFileReader::checkHeaderNumberText(HeaderNumber &n, int varType,
     n.value = HUX::MissingValue;
 }
 
+quint8 RSpreadSheetFileReader::FlagConversion::convert(const QString &field, int fromScheme, int toScheme)
+{
+    const int code = field.isEmpty() ? -1 : static_cast<uchar>(field.at(0).toLatin1());
+    if (code != m_code || fromScheme != m_from || toScheme != m_to) {
+        m_flag = flagOf(field, fromScheme, toScheme);
+        m_code = code;
+        m_from = fromScheme;
+        m_to = toScheme;
+    }
+    return m_flag;
+}
+
+// What each sample of a variable set needs of its associations, variables
+// and flag schemes, looked up once rather than for every value.
+void RSpreadSheetFileReader::planSamples(const HUXVariableSet *vs)
+{
+    m_samplePlans.clear();
+    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
+        const int d = it.key();
+        const RVarAssociation *a = it.value();
+        if (!a || d >= vs->variableCount())
+            continue;
+        SamplePlan p;
+        p.column = d;
+        p.association = a;
+        p.source = a->source;
+        const HUXVariable *v = vs->variable(d);
+        const HUXQualityFlagSet *Q = v->qualityFlagSet();
+        p.numeric = v->isNumeric();
+        p.defaultFlag = static_cast<quint8>(Q->defaultFlag());
+        p.missingFlag = static_cast<quint8>(Q->missingValueFlag());
+        p.flagScheme = Q->id();
+        p.sourceFlagScheme = p.source ? p.source->qualityFlagSet()->id() : -1;
+        m_samplePlans.push_back(p);
+    }
+    m_samplePlansSet = vs;
+    m_samplePlansKnown = true;
+}
+
 int RSpreadSheetFileReader::addSample(RImportStation *s)
 {
     const int nf = fields.size();
@@ -1215,43 +1258,46 @@ int RSpreadSheetFileReader::addSample(RImportStation *s)
     const HUXVariableSet *vs = s->header().variableSet;
     if (!vs)
         return 0;
+    if (!m_samplePlansKnown || vs != m_samplePlansSet)
+        planSamples(vs);
     // Kept from line to line: the columns of the line's sample.
     std::vector<int> &touched = m_sampleColumns;
     touched.clear();
-    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
-        const int d = it.key();
-        const RVarAssociation *a = it.value();
-        if (!a || d >= vs->variableCount() || d >= s->columnCount() || !s->isActiveColumn(d))
+    const int columnCount = s->columnCount();
+    for (SamplePlan &p : m_samplePlans) {
+        const int d = p.column;
+        if (d >= columnCount || !s->isActiveColumn(d))
             continue;
-        const HUXVariable *v = vs->variable(d);
-        const HUXQualityFlagSet *Q = v->qualityFlagSet();
         RImportStation::Column &C = s->column(d);
-        const RImportVariable *iv = a->source;
-        quint8 flag = static_cast<quint8>(Q->defaultFlag());
+        const RVarAssociation *a = p.association;
+        const RImportVariable *iv = p.source;
+        quint8 flag = p.defaultFlag;
         double value = a->value;
-        QString text = a->text;
+        QString text;
+        bool textEmpty = a->text.isEmpty();
         QString info;
         double error = HUX::MissingValue;
         const int vc = iv ? iv->valueSource() : -1;
         if (iv && vc >= 0 && vc < nf) {
             if (iv->flagSource() >= 0 && iv->flagSource() < nf)
-                flag = flagOf(fields.at(iv->flagSource()), iv->qualityFlagSet()->id(), Q->id());
+                flag = p.flag.convert(fields.at(iv->flagSource()), p.sourceFlagScheme, p.flagScheme);
             if (iv->extraSource() >= 0 && iv->extraSource() < nf) {
                 info = fields.at(iv->extraSource());
                 C.hasInfos = true;
                 addLinks(info, -1);
             }
-            if (!v->isNumeric()) {
+            if (!p.numeric) {
                 text = fields.at(vc);
-                if (text.isEmpty())
-                    flag = static_cast<quint8>(Q->missingValueFlag());
+                textEmpty = text.isEmpty();
+                if (textEmpty)
+                    flag = p.missingFlag;
                 addLinks(text, -1);
             } else {
                 value = fieldValue(vc, a);
-                if (flag == '9' && Q->missingValueFlag() == '9')
+                if (flag == '9' && p.missingFlag == '9')
                     value = HUX::MissingValue;
                 if (value == HUX::MissingValue)
-                    flag = static_cast<quint8>(Q->missingValueFlag());
+                    flag = p.missingFlag;
                 if (iv->errorSource() >= 0 && iv->errorSource() < nf) {
                     error = fieldValue(iv->errorSource(), a);
                     if (error <= 0.0)
@@ -1259,26 +1305,28 @@ int RSpreadSheetFileReader::addSample(RImportStation *s)
                     C.hasErrors = true;
                 }
             }
+        } else if (!p.numeric) {
+            text = a->text;
         }
         touched.push_back(d);
         C.flags.append(flag);
         if (C.hasInfos)
             C.infos.append(info);
-        if (!v->isNumeric()) {
+        if (!p.numeric) {
             C.texts.append(text);
         } else {
             C.values.append(value);
             if (C.hasErrors)
                 C.errors.append(error);
         }
-        if (!text.isEmpty() || (v->isNumeric() && value != HUX::MissingValue)) {
+        if (!textEmpty || (p.numeric && value != HUX::MissingValue)) {
             C.count += 1;
             ++nonMissing;
         }
     }
     if (nonMissing > 0) {
         const QString f = sampleFlagColumn >= 0 ? fields.value(sampleFlagColumn) : QString();
-        s->sampleFlags().append(flagOf(f, m_sampleQFScheme, vs->sampleQFSetId()));
+        s->sampleFlags().append(m_sampleFlag.convert(f, m_sampleQFScheme, vs->sampleQFSetId()));
         return nonMissing;
     }
     for (int d : touched) {

@@ -134,6 +134,33 @@ private:
         double value = 0.0;
     };
 
+    // A flag field's conversion from one scheme to another, kept for the
+    // last code: the flags of a column mostly repeat.
+    class FlagConversion
+    {
+    public:
+        quint8 convert(const QString &field, int fromScheme, int toScheme);
+
+    private:
+        int m_code = -2;
+        int m_from = -1;
+        int m_to = -1;
+        quint8 m_flag = 0;
+    };
+    struct SamplePlan
+    {
+        int column = -1;
+        const RVarAssociation *association = nullptr;
+        const RImportVariable *source = nullptr;
+        bool numeric = true;
+        quint8 defaultFlag = 0;
+        quint8 missingFlag = 0;
+        int flagScheme = -1;
+        int sourceFlagScheme = -1;
+        FlagConversion flag;
+    };
+
+    void planSamples(const HUXVariableSet *vs);
     void setHeaderField(Header &h, int index, int varType, const QString &text, quint8 flag,
                         const RVarAssociation *association);
     void checkHeaderNumberText(HeaderNumber &n, int varType, const QString &text,
@@ -146,6 +173,10 @@ private:
     bool sameMetaFields() const;
 
     std::vector<int> m_sampleColumns;
+    std::vector<SamplePlan> m_samplePlans;
+    const HUXVariableSet *m_samplePlansSet = nullptr;
+    bool m_samplePlansKnown = false;
+    FlagConversion m_sampleFlag;
     QVector<QString> m_lastTexts;
     QVector<HeaderNumber> m_headerNumbers;
     // The header of the last comparison line and the texts it was read
