@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 using V = HUXVariable;
@@ -1117,10 +1118,19 @@ void RSpreadSheetFileReader::keepRepeatHeader(const Header &h)
 
 bool RSpreadSheetFileReader::sameMetaFields() const
 {
+    const int nf = fields.size();
     for (size_t k = 0; k < m_repeatColumns.size(); ++k) {
         const int c = m_repeatColumns[k];
         const QString &kept = m_repeatTexts.at(int(k));
-        if (c < fields.size() ? fields.at(c) != kept : !kept.isEmpty())
+        if (c >= nf) {
+            if (!kept.isEmpty())
+                return false;
+            continue;
+        }
+        // Short texts: compared where they lie, without a call per field.
+        const QString &field = fields.at(c);
+        const int n = field.size();
+        if (n != kept.size() || std::memcmp(field.constData(), kept.constData(), sizeof(QChar) * size_t(n)) != 0)
             return false;
     }
     return true;
@@ -1383,6 +1393,10 @@ bool RSpreadSheetFileReader::isMissingValue(const QString &text) const
 bool RSpreadSheetFileReader::isMissingNumber(double v) const
 {
     for (double m : missingValues) {
+        // Values far apart, as nearly every value is from the missing
+        // ones, differ by more than any rounding of the relative test.
+        if (std::fabs(v - m) > 2e-9 * (std::fabs(v) + std::fabs(m) + 2.3e-16))
+            continue;
         if (!differsRelative(v, m, 1e-9))
             return true;
     }

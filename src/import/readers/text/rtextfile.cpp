@@ -259,6 +259,15 @@ void RTextFile::noteDamagedBytes(const char *bytes, int size, int lineNumber)
     noteForeignBytes(bytes, size, lineNumber);
     if (m_firstNulLine != 0 && m_firstControlLine != 0)
         return;
+    // Nearly every line has no control byte at all: one pass without a
+    // branch per byte tells.
+    unsigned char control = 0;
+    for (int k = 0; k < size; ++k) {
+        const uchar u = static_cast<uchar>(bytes[k]);
+        control |= static_cast<unsigned char>((u < 0x20) | (u == 0x7f));
+    }
+    if (!control)
+        return;
     for (int k = 0; k < size; ++k) {
         const uchar u = static_cast<uchar>(bytes[k]);
         if (u >= 0x20 && u != 0x7f)
