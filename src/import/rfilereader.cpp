@@ -392,7 +392,11 @@ bool RFileReader::isSameStation(const Header &a, const Header &b, double positio
     if (stationAssociated && a.station != b.station)
         return false;
 
-    if (associated(YearIndex) && associated(MonthIndex) && associated(DayIndex)) {
+    // Lines of one station mostly repeat its date and time: no days to
+    // count then.
+    const bool sameTime = a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour
+                          && a.minute == b.minute && a.second == b.second;
+    if (!sameTime && associated(YearIndex) && associated(MonthIndex) && associated(DayIndex)) {
         const bool withTime = associated(HourIndex) && associated(MinuteIndex);
         auto day = [withTime](const Header &h) {
             if (!h.hasDate())

@@ -121,6 +121,19 @@ QString RTextFile::decode(const char *bytes, int size) const
     return Platform::local8BitCodec()->toUnicode(bytes, size);
 }
 
+void RTextFile::decodeLine(const char *bytes, int size)
+{
+    if (m_streamCodec || !isAscii(bytes, size)) {
+        m_line = decode(bytes, size);
+        return;
+    }
+    // In the memory of the line before, once no caller holds that one.
+    m_line.resize(size);
+    QChar *text = m_line.data();
+    for (int i = 0; i < size; ++i)
+        text[i] = QChar(static_cast<ushort>(static_cast<uchar>(bytes[i])));
+}
+
 void RTextFile::noteUntoldCut()
 {
     if (m_lineCut && !m_cutAsked && m_firstCutLine == 0)
@@ -156,7 +169,7 @@ QString RTextFile::readLine()
             // which a refill would put where the line lies: the line is
             // looked at and decoded first.
             noteDamagedBytes(whole, wholeSize, m_lineNumber + 1);
-            m_line = decode(whole, wholeSize);
+            decodeLine(whole, wholeSize);
             if (data[i] == '\r' && fillBuffer() && m_buffer.at(m_bufferPos) == '\n')
                 ++m_bufferPos;
             break;
@@ -180,7 +193,7 @@ QString RTextFile::readLine()
     }
     if (!whole) {
         noteDamagedBytes(bytes.constData(), bytes.size(), m_lineNumber + 1);
-        m_line = decode(bytes.constData(), bytes.size());
+        decodeLine(bytes.constData(), bytes.size());
     }
     ++m_lineNumber;
     m_consumed += m_line.size() + 1;

@@ -90,6 +90,8 @@ private:
     void noteDamagedBytes(const char *bytes, int size, int lineNumber);
     void noteForeignBytes(const char *bytes, int size, int lineNumber);
     QString decode(const char *bytes, int size) const;
+    // The current line from its bytes, as decode() reads them.
+    void decodeLine(const char *bytes, int size);
 
     QString m_path;
     QFile m_file;
