@@ -158,9 +158,12 @@ QString RTextFile::readLine()
             break;
         const char *data = m_buffer.constData();
         const int n = m_buffer.size();
+        // The line's end, LF or CR, found by the library's block scans.
         int i = m_bufferPos;
-        while (i < n && data[i] != '\n' && data[i] != '\r')
-            ++i;
+        const char *lf = static_cast<const char *>(std::memchr(data + i, '\n', size_t(n - i)));
+        const int limit = lf ? int(lf - data) : n;
+        const char *cr = static_cast<const char *>(std::memchr(data + i, '\r', size_t(limit - i)));
+        i = cr ? int(cr - data) : limit;
         if (i < n && bytes.isEmpty() && i - m_bufferPos <= maxLineBytes) {
             whole = data + m_bufferPos;
             wholeSize = i - m_bufferPos;
