@@ -456,24 +456,37 @@ bool RArgoFileReader::numberAt(int varId, int index, double *value) const
     return true;
 }
 
-QString RArgoFileReader::extraMetaText(const QString &name, int varId, int index) const
+QString RArgoFileReader::cachedCharText(int varId, int index, LastText *last) const
 {
-    const int type = m_variableTypes.value(varId, NC_CHAR);
-    if (type == NC_CHAR) {
-        const int length = m_stringLengths.value(varId, 0);
-        const int dimensions = m_variableDimensionCounts.value(varId, 1);
-        // A variable of one string holds the file's single text.
-        const int at = dimensions <= 1 && length > 1 ? 0 : index;
+    int count = 0;
+    const char *bytes = charBytes(varId, index, &count);
+    if (!bytes) {
+        last->made = false;
+        return QString();
+    }
+    if (last->made && last->bytes.size() == count && std::memcmp(last->bytes.constData(), bytes, size_t(count)) == 0)
+        return last->text;
+    QByteArray text(bytes, count);
+    last->text = ncText(trimCString(text.data()));
+    last->bytes = QByteArray(bytes, count);
+    last->made = true;
+    return last->text;
+}
+
+QString RArgoFileReader::extraMetaText(ExtraMeta &meta, int index) const
+{
+    if (meta.type == NC_CHAR) {
+        const int at = meta.singleText ? 0 : index;
         int count = 0;
-        const char *bytes = charBytes(varId, at, &count);
-        LastText &last = m_lastMetaTexts[varId];
+        const char *bytes = charBytes(meta.varId, at, &count);
+        LastText &last = meta.last;
         if (last.made && bytes && last.bytes.size() == count
             && std::memcmp(last.bytes.constData(), bytes, size_t(count)) == 0)
             return last.text;
-        QString text = charText(varId, at);
-        if (name == QLatin1String("DATA_CENTRE") && s_dataCentreNames)
+        QString text = charText(meta.varId, at);
+        if (meta.table == ExtraMeta::DataCentres && s_dataCentreNames)
             text = codeWithText(text, *s_dataCentreNames);
-        else if (name == QLatin1String("WMO_INST_TYPE") && s_instrumentTypeNames)
+        else if (meta.table == ExtraMeta::InstrumentTypes && s_instrumentTypeNames)
             text = codeWithText(text, *s_instrumentTypeNames);
         last.made = bytes != nullptr;
         last.bytes = bytes ? QByteArray(bytes, count) : QByteArray();
@@ -481,25 +494,83 @@ QString RArgoFileReader::extraMetaText(const QString &name, int varId, int index
         return text;
     }
     double value = 0.0;
-    if (!numberAt(varId, index, &value))
+    if (!numberAt(meta.varId, index, &value))
         return QString();
-    const double fill = m_fillValues.value(varId, DefaultFloatFill);
-    if (type == NC_FLOAT) {
-        if (static_cast<float>(value) == static_cast<float>(fill) || !std::isfinite(value))
+    if (meta.type == NC_FLOAT) {
+        if (static_cast<float>(value) == static_cast<float>(meta.fill) || !std::isfinite(value))
             return QString();
         return QString::number(value, 'g', 6);
     }
-    if (type == NC_DOUBLE && name.startsWith(QLatin1String("JULD"))) {
-        if (value == fill || !std::isfinite(value))
+    if (meta.type == NC_DOUBLE && meta.juld) {
+        if (value == meta.fill || !std::isfinite(value))
             return QString();
-        const RDateTime reference = m_timeReferences.value(varId, RDateTime());
+        // Equal times of neighbouring stations (a cycle's profiles) read as
+        // the same text.
+        if (meta.valueMade && value == meta.lastValue)
+            return meta.lastValueText;
         int year = 0, month = 0, day = 0, hour = 0, minute = 0;
         double seconds = 0.0;
-        RDateTime::splitTimeValue(value, DaysSinceReference, &reference, year, month, day, hour,
+        RDateTime::splitTimeValue(value, DaysSinceReference, &meta.reference, year, month, day, hour,
                                   minute, seconds);
-        return dateTimeText(year, month, day, hour, minute, seconds);
+        meta.lastValueText = dateTimeText(year, month, day, hour, minute, seconds);
+        meta.lastValue = value;
+        meta.valueMade = true;
+        return meta.lastValueText;
     }
     return QString();
+}
+
+bool RArgoFileReader::extraMetaPlanHolds(const HUXVariableSet *set) const
+{
+    const ExtraMetaPlan &p = m_extraMetaPlan;
+    return p.made && p.set == set && p.associations.isSharedWith(m_metaAssociations)
+           && p.types.isSharedWith(m_variableTypes) && p.lengths.isSharedWith(m_stringLengths)
+           && p.dimensions.isSharedWith(m_variableDimensionCounts) && p.fills.isSharedWith(m_fillValues)
+           && p.references.isSharedWith(m_timeReferences);
+}
+
+void RArgoFileReader::makeExtraMetaPlan(const HUXVariableSet *set)
+{
+    ExtraMetaPlan &p = m_extraMetaPlan;
+    p = ExtraMetaPlan();
+    p.set = set;
+    p.associations = m_metaAssociations;
+    p.types = m_variableTypes;
+    p.lengths = m_stringLengths;
+    p.dimensions = m_variableDimensionCounts;
+    p.fills = m_fillValues;
+    p.references = m_timeReferences;
+    p.made = true;
+    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
+        const int k = it.key();
+        const RVarAssociation *association = it.value();
+        if (k < FirstExtraMeta || k >= set->metaVariableCount() || !association)
+            continue;
+        const HUXVariable *variable = set->metaVariable(k);
+        const RImportVariable *source = association->source;
+        ExtraMeta meta;
+        meta.index = k;
+        meta.association = association;
+        meta.flag = static_cast<quint8>(variable->defaultQualityFlag());
+        meta.varId = source ? source->valueSource() : -1;
+        // The file variable that is read decides which code table applies,
+        // whatever the target collection calls its meta variable.
+        QString name = source ? baseLabel(source) : QString();
+        if (name.isEmpty())
+            name = baseLabel(variable);
+        if (name == QLatin1String("DATA_CENTRE"))
+            meta.table = ExtraMeta::DataCentres;
+        else if (name == QLatin1String("WMO_INST_TYPE"))
+            meta.table = ExtraMeta::InstrumentTypes;
+        meta.juld = name.startsWith(QLatin1String("JULD"));
+        meta.type = m_variableTypes.value(meta.varId, NC_CHAR);
+        // A variable of one string holds the file's single text.
+        meta.singleText = m_variableDimensionCounts.value(meta.varId, 1) <= 1
+                          && m_stringLengths.value(meta.varId, 0) > 1;
+        meta.fill = m_fillValues.value(meta.varId, DefaultFloatFill);
+        meta.reference = m_timeReferences.value(meta.varId, RDateTime());
+        p.metas.push_back(std::move(meta));
+    }
 }
 
 void RArgoFileReader::setExtraMetaValues(RImportStation *station, int index)
@@ -507,26 +578,15 @@ void RArgoFileReader::setExtraMetaValues(RImportStation *station, int index)
     const HUXVariableSet *set = station ? station->header().variableSet : nullptr;
     if (!set)
         return;
-    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
-        const int k = it.key();
-        const RVarAssociation *association = it.value();
-        if (k < FirstExtraMeta || k >= set->metaVariableCount() || !association)
-            continue;
-        const HUXVariable *meta = set->metaVariable(k);
-        const RImportVariable *source = association->source;
-        const int varId = source ? source->valueSource() : -1;
-        // The file variable that is read decides which code table applies,
-        // whatever the target collection calls its meta variable.
-        QString name = source ? baseLabel(source) : QString();
-        if (name.isEmpty())
-            name = baseLabel(meta);
+    if (!extraMetaPlanHolds(set))
+        makeExtraMetaPlan(set);
+    for (ExtraMeta &meta : m_extraMetaPlan.metas) {
         QString text;
-        if (varId < 0 || !m_recordBuffer || !m_recordBuffer->find(varId))
-            text = association->text;
+        if (meta.varId < 0 || !m_recordBuffer || !m_recordBuffer->find(meta.varId))
+            text = meta.association->text;
         else
-            text = extraMetaText(name, varId, index);
+            text = extraMetaText(meta, index);
         if (!text.isEmpty())
-            station->setMetaValue(k, text, static_cast<quint8>(meta->defaultQualityFlag()),
-                                  association);
+            station->setMetaValue(meta.index, text, meta.flag, meta.association);
     }
 }

@@ -5,7 +5,10 @@
 #include "rncfilereader.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
+
+#include <vector>
 
 class RImportStation;
 
@@ -135,27 +138,70 @@ protected:
     int m_fileType = UnknownFile;
     bool m_isBio = false;
 
-private:
-    // The values of a numeric variable of the open file that are neither its
-    // fill value (the library's default without one) nor NaN; false when it
-    // cannot be read.
-    bool heldValueCount(int varId, int type, const NcShape &shape, quint64 *held) const;
-    QString extraMetaText(const QString &name, int varId, int index) const;
-    // The bytes of text number index of a loaded character variable (as
-    // charText reads them); null where it has none.
-    const char *charBytes(int varId, int index, int *length) const;
-
-    // The last text of each character meta variable with the bytes it was
-    // made from: the profiles of one float repeat most of their texts, and
-    // making each anew (trimmed, decoded, looked up in the code tables) took
-    // a tenth of an import.
+    // The last text of a character variable with the bytes it was made
+    // from: the profiles of one float repeat most of their texts, and making
+    // each anew (trimmed, decoded, looked up in the code tables) took a
+    // tenth of an import.
     struct LastText
     {
         QByteArray bytes;
         QString text;
         bool made = false;
     };
-    mutable QHash<int, LastText> m_lastMetaTexts;
+
+    // Text number index of a loaded character variable as charText makes
+    // it, remade only where its bytes differ from those of last.
+    QString cachedCharText(int varId, int index, LastText *last) const;
+
+private:
+    // The values of a numeric variable of the open file that are neither its
+    // fill value (the library's default without one) nor NaN; false when it
+    // cannot be read.
+    bool heldValueCount(int varId, int type, const NcShape &shape, quint64 *held) const;
+    // The bytes of text number index of a loaded character variable (as
+    // charText reads them); null where it has none.
+    const char *charBytes(int varId, int index, int *length) const;
+
+    // What setExtraMetaValues reads for one meta variable, worked out once
+    // per reading instead of for every station: the file variable's name
+    // (label), code table, type and fill, and the last text made.
+    struct ExtraMeta
+    {
+        enum Table { NoTable, DataCentres, InstrumentTypes };
+        int index = 0;
+        const RVarAssociation *association = nullptr;
+        quint8 flag = 0;
+        int varId = -1;
+        int type = 0;
+        Table table = NoTable;
+        bool juld = false;
+        bool singleText = false;
+        double fill = 0.0;
+        RDateTime reference;
+        LastText last;
+        double lastValue = 0.0;
+        QString lastValueText;
+        bool valueMade = false;
+    };
+    // The plan stays valid while the associations, the target's variable
+    // set and the variables' tables it was made from are the same (shared)
+    // ones.
+    struct ExtraMetaPlan
+    {
+        const HUXVariableSet *set = nullptr;
+        QMap<int, RVarAssociation *> associations;
+        QHash<int, int> types;
+        QHash<int, int> lengths;
+        QHash<int, int> dimensions;
+        QHash<int, double> fills;
+        QHash<int, RDateTime> references;
+        std::vector<ExtraMeta> metas;
+        bool made = false;
+    };
+    bool extraMetaPlanHolds(const HUXVariableSet *set) const;
+    void makeExtraMetaPlan(const HUXVariableSet *set);
+    QString extraMetaText(ExtraMeta &meta, int index) const;
+    ExtraMetaPlan m_extraMetaPlan;
 
     static HUXQualityFlagSet *s_argoFlags;
     static QHash<QString, QString> *s_dataCentreNames;

@@ -237,6 +237,10 @@ bool RArgoProfFileReader::readHeader(RMessageLog *log, bool, bool, bool,
     m_lastPlatform.clear();
     m_lastCycle = -1;
     m_repeatCount = 0;
+    m_platformText = LastText();
+    m_directionText = LastText();
+    m_modeText = LastText();
+    m_soundHeader = false;
     if (isCoraImport()) {
         int id = -1;
         if (nc_inq_varid(m_ncId, "PRES", &id) == NC_NOERR && hasProfileLevelShape(id))
@@ -650,11 +654,10 @@ bool RArgoProfFileReader::setProfileHeader(RImportStation *station, int profile)
     h.longitude = longitude;
     h.latitude = latitude;
 
-    const QString platform =
-        textValue(QStringLiteral("PLATFORM_NUMBER"), profile, QStringLiteral("unknown"));
+    const QString platform = headerText("PLATFORM_NUMBER", profile, QStringLiteral("unknown"), &m_platformText);
     h.cruise = platform;
-    const QString direction = textValue(QStringLiteral("DIRECTION"), profile, QString());
-    const QString mode = textValue(QStringLiteral("DATA_MODE"), profile, QString());
+    const QString direction = headerText("DIRECTION", profile, QString(), &m_directionText);
+    const QString mode = headerText("DATA_MODE", profile, QString(), &m_modeText);
 
     const int cycleId = m_variableIds.value(QStringLiteral("CYCLE_NUMBER"), -1);
     double cycleValue = 0.0;
@@ -849,16 +852,35 @@ int RArgoProfFileReader::readPrimaryLevels(int profile, std::vector<char> *valid
 
 // The station's header, with a warning where its platform or data mode is
 // doubtful; false for a profile without a valid position.
+QString RArgoProfFileReader::headerText(const char *name, int profile, const QString &defaultValue,
+                                        LastText *last) const
+{
+    const int id = m_variableIds.value(QLatin1String(name), -1);
+    if (id < 0)
+        return defaultValue;
+    return cachedCharText(id, profile, last);
+}
+
 bool RArgoProfFileReader::readStationHeader(RImportStation *station, int profile, RMessageLog &out)
 {
     if (!setProfileHeader(station, profile))
         return false;
+    if (m_headerDoubtTold)
+        return true;
+    const QString platform = headerText("PLATFORM_NUMBER", profile, QString(), &m_platformText);
+    const QString mode = headerText("DATA_MODE", profile, QString(), &m_modeText);
+    if (m_soundHeader && platform == m_soundPlatform && mode == m_soundMode)
+        return true;
     // CORA's platforms are named, not numbered.
-    const QString doubt = argoHeaderDoubt(textValue(QStringLiteral("PLATFORM_NUMBER"), profile, QString()),
-                                          textValue(QStringLiteral("DATA_MODE"), profile, QString()),
-                                          QStringLiteral("profile %1").arg(profile + 1), !isCoraImport());
-    if (!doubt.isEmpty())
+    const QString doubt =
+        argoHeaderDoubt(platform, mode, QStringLiteral("profile %1").arg(profile + 1), !isCoraImport());
+    if (!doubt.isEmpty()) {
         out.addWarning(doubt);
+    } else {
+        m_soundPlatform = platform;
+        m_soundMode = mode;
+        m_soundHeader = true;
+    }
     return true;
 }
 
@@ -931,17 +953,23 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
     // as the code first comes up.
     int converted[11];
     std::fill(std::begin(converted), std::end(converted), -1);
+    // Raw places once per column: the containers' own operator[] checks
+    // for sharing at every value.
+    double *outValues = e.numeric ? column.values.data() : nullptr;
+    quint8 *outFlags = column.flags.data();
+    double *outErrors = column.errors.data();
+    const int errorCount = column.errors.size();
     int i = 0;
     for (int level = 0; level < m_levelCount && i < sampleCount; ++level) {
         if (!valid[static_cast<size_t>(level)])
             continue;
         if (!e.source) {
             if (e.numeric)
-                column.values[i] = e.constantValue;
+                outValues[i] = e.constantValue;
             else
                 column.texts.append(e.constantText);
             ++column.count;
-            column.flags[i] = static_cast<quint8>(e.defaultFlag);
+            outFlags[i] = static_cast<quint8>(e.defaultFlag);
             ++i;
             continue;
         }
@@ -949,7 +977,7 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
         const bool present = v != source.fill && std::isfinite(v);
         const double value = present ? v * e.factor + e.offset : HUX::MissingValue;
         if (e.numeric)
-            column.values[i] = value;
+            outValues[i] = value;
         else
             column.texts.append(present ? QString::number(value, 'g', 7) : QString());
         if (present) {
@@ -968,11 +996,11 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
                 int &known = converted[flag == ' ' ? 10 : flag - '0'];
                 if (known < 0)
                     known = static_cast<unsigned char>(convertArgoFlag(flag, e.flagScheme));
-                column.flags[i] = static_cast<quint8>(known);
+                outFlags[i] = static_cast<quint8>(known);
             }
             const float ev = source.haveErrors && errors ? errors[level] : source.errorFill;
-            if (source.haveErrors && ev != source.errorFill && std::isfinite(ev) && i < column.errors.size())
-                column.errors[i] = ev * e.factor + e.offset;
+            if (source.haveErrors && ev != source.errorFill && std::isfinite(ev) && i < errorCount)
+                outErrors[i] = ev * e.factor + e.offset;
         }
         ++i;
     }

@@ -130,6 +130,19 @@ private:
     // records; the number of valid pressure levels (0: no fallback).
     int pressureFallback(int profile, double latitude);
 
+    // A header text of the profile (PLATFORM_NUMBER, DIRECTION, DATA_MODE)
+    // as textValue gives it, made again only where the bytes differ from the
+    // last profile's.
+    QString headerText(const char *name, int profile, const QString &defaultValue, LastText *last) const;
+    mutable LastText m_platformText;
+    mutable LastText m_directionText;
+    mutable LastText m_modeText;
+    // The last platform and data mode found sound: the next profiles of the
+    // float need no check.
+    QString m_soundPlatform;
+    QString m_soundMode;
+    bool m_soundHeader = false;
+
     QString m_lastPlatform;
     int m_lastCycle = -1;
     int m_repeatCount = 0;
