@@ -576,9 +576,16 @@ QString fileSignatureText(const QString &path)
     const QFileInfo info(path);
     QString digest;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        // Read in large pieces: the hash's own reading of a device takes a
+        // kilobyte at a time through the file's buffer, which cost more than
+        // the digest for a large source file.
         QCryptographicHash hash(QCryptographicHash::Md5);
-        if (hash.addData(&file) && file.error() == QFileDevice::NoError)
+        QByteArray piece(1 << 20, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = file.read(piece.data(), piece.size())) > 0)
+            hash.addData(piece.constData(), static_cast<int>(got));
+        if (got == 0 && file.error() == QFileDevice::NoError)
             digest = QString::fromLatin1(hash.result().toHex());
     }
     return QStringLiteral("last modified: %1 | byte size: %2 | MD5: %3")

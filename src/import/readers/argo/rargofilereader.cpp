@@ -411,8 +411,12 @@ const char *RArgoFileReader::charBytes(int varId, int index, int *length) const
     if (offset >= recordLength)
         return nullptr;
     const int n = static_cast<int>(std::min<int64_t>(stringLength, recordLength - offset));
-    *length = static_cast<int>(qstrnlen(record + offset, static_cast<uint>(n)));
-    return record + offset;
+    // The texts are blank-padded: a bytewise search for the end ran the
+    // whole width of every text of every profile.
+    const char *text = record + offset;
+    const void *end = std::memchr(text, 0, static_cast<size_t>(n));
+    *length = end ? static_cast<int>(static_cast<const char *>(end) - text) : n;
+    return text;
 }
 
 QString RArgoFileReader::charText(int varId, int index) const
