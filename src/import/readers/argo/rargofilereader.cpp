@@ -353,11 +353,6 @@ char RArgoFileReader::convertArgoFlag(char code, const HUXQualityFlagSet &target
     return argo.convertFlag(code, target);
 }
 
-bool RArgoFileReader::isArgoQcCode(char code)
-{
-    return code == ' ' || (code >= '0' && code <= '9');
-}
-
 QString RArgoFileReader::badArgoFlagText(int qcVarId, const QString &place, char code) const
 {
     const auto u = static_cast<unsigned char>(code);

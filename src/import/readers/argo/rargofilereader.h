@@ -83,7 +83,7 @@ public:
     static char convertArgoFlag(char code, const HUXQualityFlagSet &target);
     // Argo reference table 2: a measurement's quality codes "0" to "9", a
     // blank where none is given.
-    static bool isArgoQcCode(char code);
+    static bool isArgoQcCode(char code) { return code == ' ' || (code >= '0' && code <= '9'); }
 
 protected:
     // Reads DATA_TYPE and FORMAT_VERSION of the open file and sets fileType

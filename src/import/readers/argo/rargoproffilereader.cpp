@@ -959,6 +959,58 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
     quint8 *outFlags = column.flags.data();
     double *outErrors = column.errors.data();
     const int errorCount = column.errors.size();
+    // A measured number column, the common case, in a loop of its own with
+    // what stays the same for the column held in locals: written through
+    // raw places, the values' factor and offset were otherwise read again
+    // at every level.
+    if (e.source && e.numeric) {
+        const char *validLevels = valid.data();
+        const float fill = source.fill;
+        const float errorFill = source.errorFill;
+        const double factor = e.factor;
+        const double offset = e.offset;
+        const bool haveValues = source.haveValues && values;
+        const bool haveFlags = source.haveFlags && flags;
+        const bool haveErrors = source.haveErrors && errors;
+        const int levels = m_levelCount;
+        int count = column.count;
+        int n = 0;
+        for (int level = 0; level < levels && n < sampleCount; ++level) {
+            if (!validLevels[level])
+                continue;
+            const float v = haveValues ? values[level] : fill;
+            if (v == fill || !std::isfinite(v)) {
+                outValues[n++] = HUX::MissingValue;
+                continue;
+            }
+            outValues[n] = v * factor + offset;
+            ++count;
+            if (haveFlags) {
+                char flag = flags[level];
+                if (!isArgoQcCode(flag)) {
+                    if (!m_reportedFlagVariables.contains(e.flagSource)) {
+                        m_reportedFlagVariables.insert(e.flagSource);
+                        out.addWarning(badArgoFlagText(
+                            e.flagSource, QStringLiteral("profile %1, level %2").arg(profile + 1).arg(level + 1),
+                            flag));
+                    }
+                    flag = ' ';
+                }
+                int &known = converted[flag == ' ' ? 10 : flag - '0'];
+                if (known < 0)
+                    known = static_cast<unsigned char>(convertArgoFlag(flag, e.flagScheme));
+                outFlags[n] = static_cast<quint8>(known);
+            }
+            if (haveErrors) {
+                const float ev = errors[level];
+                if (ev != errorFill && std::isfinite(ev) && n < errorCount)
+                    outErrors[n] = ev * factor + offset;
+            }
+            ++n;
+        }
+        column.count = count;
+        return;
+    }
     int i = 0;
     for (int level = 0; level < m_levelCount && i < sampleCount; ++level) {
         if (!valid[static_cast<size_t>(level)])
