@@ -163,22 +163,8 @@ void importCase(benchmark::State &state)
         readSeconds = std::min(readSeconds, ncRead(s.file, &sum));
         benchmark::DoNotOptimize(sum);
 
-        bench::QuietImportHost importHost(folder);
-        bench::QuietManagerHost managerHost(folder);
-        RCollectionManager manager(&managerHost);
-        QElapsedTimer t;
-        t.start();
-        {
-            RImporter importer(&importHost, ImportAction::ArgoProfile, QStringLiteral("bench"));
-            importer.setCollectionManager(&manager);
-            importer.importFiles(QStringList{s.file});
-            stations = importer.stationCounter();
-        }
-        if (RCollection *c = manager.currentCollection()) {
-            stations = c->stationCount();
-            manager.closeCollection(true, false);
-        }
-        const double seconds = t.nsecsElapsed() * 1e-9;
+        const double seconds =
+            bench::timedQuietImport(folder, folder, ImportAction::ArgoProfile, QStringList{s.file}, &stations);
         importSeconds = std::min(importSeconds, seconds);
         state.SetIterationTime(seconds);
         bench::removeAllBut(folder + QStringLiteral("in"), QFileInfo(s.file).fileName());

@@ -5,10 +5,15 @@
 // manager's host as a quiet run sees them, and the clean-up of the input
 // folder between runs.
 
+#include "importformats.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
 #include "rcollectionmanagerhost.h"
+#include "rimporter.h"
 #include "rimporthost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -95,6 +100,30 @@ inline void removeAllBut(const QString &folder, const QString &kept)
         else
             QFile::remove(e.filePath());
     }
+}
+
+// One import of files by action into a new collection, as a quiet run makes
+// it, the collection manager working in managerFolder; its seconds, and the
+// stations of the collection it made (the importer's count without one).
+inline double timedQuietImport(const QString &folder, const QString &managerFolder, int action,
+                               const QStringList &files, int *stations)
+{
+    QuietImportHost importHost(folder);
+    QuietManagerHost managerHost(managerFolder);
+    RCollectionManager manager(&managerHost);
+    QElapsedTimer t;
+    t.start();
+    {
+        RImporter importer(&importHost, action, QStringLiteral("bench"));
+        importer.setCollectionManager(&manager);
+        importer.importFiles(files);
+        *stations = importer.stationCounter();
+    }
+    if (RCollection *c = manager.currentCollection()) {
+        *stations = c->stationCount();
+        manager.closeCollection(true, false);
+    }
+    return t.nsecsElapsed() * 1e-9;
 }
 
 } // namespace bench

@@ -179,22 +179,8 @@ void importCase(benchmark::State &state)
         parseSeconds = std::min(parseSeconds, bareParse(s.file, &sum));
         benchmark::DoNotOptimize(sum);
 
-        QuietImportHost importHost(folder);
-        QuietManagerHost managerHost(folder);
-        RCollectionManager manager(&managerHost);
-        QElapsedTimer t;
-        t.start();
-        {
-            RImporter importer(&importHost, ImportAction::Spreadsheet, QStringLiteral("bench"));
-            importer.setCollectionManager(&manager);
-            importer.importFiles(QStringList{s.file});
-            stations = importer.stationCounter();
-        }
-        if (RCollection *c = manager.currentCollection()) {
-            stations = c->stationCount();
-            manager.closeCollection(true, false);
-        }
-        const double seconds = t.nsecsElapsed() * 1e-9;
+        const double seconds =
+            bench::timedQuietImport(folder, folder, ImportAction::Spreadsheet, QStringList{s.file}, &stations);
         importSeconds = std::min(importSeconds, seconds);
         state.SetIterationTime(seconds);
         removeCollection(folder + QStringLiteral("in"));

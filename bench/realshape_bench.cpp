@@ -403,22 +403,8 @@ void importCase(benchmark::State &state, const Kind &k)
         parseSeconds = std::min(parseSeconds, parseKind(s, k, &sum));
         benchmark::DoNotOptimize(sum);
 
-        bench::QuietImportHost importHost(folder);
-        bench::QuietManagerHost managerHost(in + QLatin1Char('/'));
-        RCollectionManager manager(&managerHost);
-        QElapsedTimer t;
-        t.start();
-        {
-            RImporter importer(&importHost, k.action, QStringLiteral("bench"));
-            importer.setCollectionManager(&manager);
-            importer.importFiles(files);
-        }
-        stations = 0;
-        if (RCollection *c = manager.currentCollection()) {
-            stations = c->stationCount();
-            manager.closeCollection(true, false);
-        }
-        const double seconds = t.nsecsElapsed() * 1e-9;
+        const double seconds =
+            bench::timedQuietImport(folder, in + QLatin1Char('/'), k.action, files, &stations);
         importSeconds = std::min(importSeconds, seconds);
         state.SetIterationTime(seconds);
         clearOutput(in, files);

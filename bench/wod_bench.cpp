@@ -344,22 +344,8 @@ void importCase(benchmark::State &state, bool mixed)
         parseSeconds = std::min(parseSeconds, bareParse(file, &sum));
         benchmark::DoNotOptimize(sum);
 
-        QuietImportHost importHost(folder);
-        QuietManagerHost managerHost(folder);
-        RCollectionManager manager(&managerHost);
-        QElapsedTimer t;
-        t.start();
-        {
-            RImporter importer(&importHost, ImportAction::Wod, QStringLiteral("bench"));
-            importer.setCollectionManager(&manager);
-            importer.importFiles(QStringList{file});
-            stations = importer.stationCounter();
-        }
-        if (RCollection *c = manager.currentCollection()) {
-            stations = c->stationCount();
-            manager.closeCollection(true, false);
-        }
-        const double seconds = t.nsecsElapsed() * 1e-9;
+        const double seconds =
+            bench::timedQuietImport(folder, folder, ImportAction::Wod, QStringList{file}, &stations);
         importSeconds = std::min(importSeconds, seconds);
         state.SetIterationTime(seconds);
         removeCollection(folder + QStringLiteral("in"));
