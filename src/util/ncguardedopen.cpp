@@ -333,8 +333,9 @@ int runNcTrial(const QByteArray &name)
 // report back (as from a child) once the walk has ended. A file that crashes the library
 // ends the helper; the program then tries that file (and every later one)
 // in a child of its own, which tells a damaged file from a helper that an
-// earlier file left in a bad state. A walk that outlasts the timeout makes
-// the file a damaged one, as in a child. The helper ends when the program
+// earlier file left in a bad state; so is a file whose walk outlasts the
+// timeout in the helper. A walk that outlasts it in a child makes the file a
+// damaged one. The helper ends when the program
 // closes its end or ends.
 
 // Longest path sent to the helper; longer ones are tried by the program.
@@ -417,9 +418,9 @@ void stopNcTrialHelper(NcTrialHelper &helper)
 }
 
 // The helper's verdict on a file: true with *status set (the library's
-// status of the open, or NcDamagedNetCdf4 where the walk outlasted the
-// timeout), false where the helper gave none (none runs, the path is too
-// long, or the walk ended it: the program then tries the file itself).
+// status of the open), false where the helper gave none (none runs, the
+// path is too long, the walk ended it or outlasted the timeout: the program
+// then tries the file itself).
 bool helperNcTrial(const QByteArray &name, int *status)
 {
     QMutexLocker lock(&ncTrialHelperMutex());
@@ -451,10 +452,11 @@ bool helperNcTrial(const QByteArray &name, int *status)
         return true;
     }
     stopNcTrialHelper(helper);
-    // A walk that does not end makes the file a damaged one (and ends the
-    // helper with it); a helper that ended leaves the file to a child.
+    // A helper that ended, or gave no answer in time, may have been left in
+    // a bad state by an earlier file (or held up by a loaded machine): the
+    // file is tried once more in a child of its own, whose verdict holds.
     *status = NcDamagedNetCdf4;
-    return got < 0;
+    return false;
 }
 
 } // namespace

@@ -314,15 +314,15 @@ TEST_F(WodNc4Damage, TheTrialHelperGivesTheVerdictsAndTheProgramTakesOverWhenItG
     EXPECT_EQ(ncTrialHelperProcess(), -1);
     EXPECT_FALSE(ncHdf5FileSound(write(QStringLiteral("after_helper.nc"), variants.first())));
 
-    // A helper that gives no answer within the timeout is taken for a walk
-    // that does not end: the file counts as damaged, and the helper goes.
+    // A helper that gives no answer within the timeout goes, and the file is
+    // tried in a child of its own: a stuck helper condemns no sound file.
     ncStartTrialHelper();
     const qint64 stuck = ncTrialHelperProcess();
     ASSERT_GT(stuck, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(stuck), SIGSTOP), 0);
     setNcTrialTimeoutSeconds(1);
     clearNcTrialVerdicts();
-    EXPECT_FALSE(ncHdf5FileSound(again));
+    EXPECT_TRUE(ncHdf5FileSound(again));
     EXPECT_EQ(ncTrialHelperProcess(), -1);
     setNcTrialTimeoutSeconds(0);
     clearNcTrialVerdicts();
