@@ -940,6 +940,26 @@ bool RArgoProfFileReader::readColumnSource(const AssociationEntry &e, int profil
     return true;
 }
 
+// The converted flag of the Argo code at a level; a byte that is no code is
+// said once per flag variable and taken for a blank. converted holds each
+// code's conversion (a blank and "0" to "9") from its first coming up.
+quint8 RArgoProfFileReader::convertedLevelFlag(const AssociationEntry &e, char flag, int profile, int level,
+                                               int *converted, RMessageLog &out)
+{
+    if (!isArgoQcCode(flag)) {
+        if (!m_reportedFlagVariables.contains(e.flagSource)) {
+            m_reportedFlagVariables.insert(e.flagSource);
+            out.addWarning(badArgoFlagText(
+                e.flagSource, QStringLiteral("profile %1, level %2").arg(profile + 1).arg(level + 1), flag));
+        }
+        flag = ' ';
+    }
+    int &known = converted[flag == ' ' ? 10 : flag - '0'];
+    if (known < 0)
+        known = static_cast<unsigned char>(convertArgoFlag(flag, e.flagScheme));
+    return static_cast<quint8>(known);
+}
+
 // The column's samples at the valid levels: a constant's value, or the
 // value read with its flag and error.
 void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSource &source, int profile,
@@ -985,22 +1005,8 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
             }
             outValues[n] = v * factor + offset;
             ++count;
-            if (haveFlags) {
-                char flag = flags[level];
-                if (!isArgoQcCode(flag)) {
-                    if (!m_reportedFlagVariables.contains(e.flagSource)) {
-                        m_reportedFlagVariables.insert(e.flagSource);
-                        out.addWarning(badArgoFlagText(
-                            e.flagSource, QStringLiteral("profile %1, level %2").arg(profile + 1).arg(level + 1),
-                            flag));
-                    }
-                    flag = ' ';
-                }
-                int &known = converted[flag == ' ' ? 10 : flag - '0'];
-                if (known < 0)
-                    known = static_cast<unsigned char>(convertArgoFlag(flag, e.flagScheme));
-                outFlags[n] = static_cast<quint8>(known);
-            }
+            if (haveFlags)
+                outFlags[n] = convertedLevelFlag(e, flags[level], profile, level, converted, out);
             if (haveErrors) {
                 const float ev = errors[level];
                 if (ev != errorFill && std::isfinite(ev) && n < errorCount)
@@ -1034,22 +1040,8 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
             column.texts.append(present ? QString::number(value, 'g', 7) : QString());
         if (present) {
             ++column.count;
-            if (source.haveFlags && flags) {
-                char flag = flags[level];
-                if (!isArgoQcCode(flag)) {
-                    if (!m_reportedFlagVariables.contains(e.flagSource)) {
-                        m_reportedFlagVariables.insert(e.flagSource);
-                        out.addWarning(badArgoFlagText(
-                            e.flagSource, QStringLiteral("profile %1, level %2").arg(profile + 1).arg(level + 1),
-                            flag));
-                    }
-                    flag = ' ';
-                }
-                int &known = converted[flag == ' ' ? 10 : flag - '0'];
-                if (known < 0)
-                    known = static_cast<unsigned char>(convertArgoFlag(flag, e.flagScheme));
-                outFlags[i] = static_cast<quint8>(known);
-            }
+            if (source.haveFlags && flags)
+                outFlags[i] = convertedLevelFlag(e, flags[level], profile, level, converted, out);
             const float ev = source.haveErrors && errors ? errors[level] : source.errorFill;
             if (source.haveErrors && ev != source.errorFill && std::isfinite(ev) && i < errorCount)
                 outErrors[i] = ev * e.factor + e.offset;

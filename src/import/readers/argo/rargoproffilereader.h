@@ -122,6 +122,9 @@ private:
         bool haveErrors = false;
     };
     bool readColumnSource(const AssociationEntry &e, int profile, ColumnSource *source, RMessageLog &out);
+    // The converted flag of the code at a level, each code converted once.
+    quint8 convertedLevelFlag(const AssociationEntry &e, char flag, int profile, int level, int *converted,
+                              RMessageLog &out);
     void fillColumn(const AssociationEntry &e, const ColumnSource &source, int profile,
                     const std::vector<char> &valid, int sampleCount, RMessageLog &out);
     float *floatRecord(int record) const;
