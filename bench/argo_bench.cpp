@@ -155,24 +155,14 @@ void importCase(benchmark::State &state)
     }
     bench::ensureApplication();
     const QString folder = s.dir->path() + QLatin1Char('/');
-    double readSeconds = 1e30;
-    double importSeconds = 1e30;
-    int stations = 0;
-    for (auto _ : state) {
-        double sum = 0.0;
-        readSeconds = std::min(readSeconds, ncRead(s.file, &sum));
-        benchmark::DoNotOptimize(sum);
-
-        const double seconds =
-            bench::timedQuietImport(folder, folder, ImportAction::ArgoProfile, QStringList{s.file}, &stations);
-        importSeconds = std::min(importSeconds, seconds);
-        state.SetIterationTime(seconds);
-        bench::removeAllBut(folder + QStringLiteral("in"), QFileInfo(s.file).fileName());
-    }
-    state.counters["stations"] = stations;
-    state.counters["read_s"] = readSeconds;
-    state.counters["ratio"] = importSeconds / readSeconds;
-    if (stations != Profiles)
+    const bench::ImportRounds r = bench::runImportRounds(
+        state, folder, folder, ImportAction::ArgoProfile, QStringList{s.file},
+        [&](double *sum) { return ncRead(s.file, sum); },
+        [&] { bench::removeAllBut(folder + QStringLiteral("in"), QFileInfo(s.file).fileName()); });
+    state.counters["stations"] = r.stations;
+    state.counters["read_s"] = r.parseSeconds;
+    state.counters["ratio"] = r.importSeconds / r.parseSeconds;
+    if (r.stations != Profiles)
         state.SkipWithError("the import did not write every profile");
 }
 

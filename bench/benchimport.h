@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace bench {
 
@@ -124,6 +127,35 @@ inline double timedQuietImport(const QString &folder, const QString &managerFold
         manager.closeCollection(true, false);
     }
     return t.nsecsElapsed() * 1e-9;
+}
+
+// The fastest of the rounds of an import case: each round times a bare parse
+// of the same bytes (parse, giving its seconds and a sum kept from the
+// optimiser), then one quiet import of files by action (as timedQuietImport),
+// then clean removes what the import left. The stations are the last
+// import's.
+struct ImportRounds
+{
+    double parseSeconds = 1e30;
+    double importSeconds = 1e30;
+    int stations = 0;
+};
+
+template <class Parse, class Clean>
+ImportRounds runImportRounds(benchmark::State &state, const QString &folder, const QString &managerFolder,
+                             int action, const QStringList &files, Parse parse, Clean clean)
+{
+    ImportRounds r;
+    for (auto _ : state) {
+        double sum = 0.0;
+        r.parseSeconds = std::min(r.parseSeconds, parse(&sum));
+        benchmark::DoNotOptimize(sum);
+        const double seconds = timedQuietImport(folder, managerFolder, action, files, &r.stations);
+        r.importSeconds = std::min(r.importSeconds, seconds);
+        state.SetIterationTime(seconds);
+        clean();
+    }
+    return r;
 }
 
 } // namespace bench

@@ -171,25 +171,15 @@ void importCase(benchmark::State &state)
     }
     bench::ensureApplication();
     const QString folder = s.dir->path() + QLatin1Char('/');
-    double parseSeconds = 1e30;
-    double importSeconds = 1e30;
-    int stations = 0;
-    for (auto _ : state) {
-        double sum = 0.0;
-        parseSeconds = std::min(parseSeconds, bareParse(s.file, &sum));
-        benchmark::DoNotOptimize(sum);
-
-        const double seconds =
-            bench::timedQuietImport(folder, folder, ImportAction::Spreadsheet, QStringList{s.file}, &stations);
-        importSeconds = std::min(importSeconds, seconds);
-        state.SetIterationTime(seconds);
-        removeCollection(folder + QStringLiteral("in"));
-    }
-    state.counters["stations"] = stations;
-    state.counters["parse_s"] = parseSeconds;
-    state.counters["ratio"] = importSeconds / parseSeconds;
+    const bench::ImportRounds r = bench::runImportRounds(
+        state, folder, folder, ImportAction::Spreadsheet, QStringList{s.file},
+        [&](double *sum) { return bareParse(s.file, sum); },
+        [&] { removeCollection(folder + QStringLiteral("in")); });
+    state.counters["stations"] = r.stations;
+    state.counters["parse_s"] = r.parseSeconds;
+    state.counters["ratio"] = r.importSeconds / r.parseSeconds;
     state.counters["goal"] = Goal;
-    if (stations != Stations)
+    if (r.stations != Stations)
         state.SkipWithError("the import did not write every station");
 }
 

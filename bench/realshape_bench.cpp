@@ -395,27 +395,17 @@ void importCase(benchmark::State &state, const Kind &k)
     const QStringList files = filesOf(s, k);
     const QString in = QFileInfo(files.first()).path();
     const QString folder = s.dir->path() + QLatin1Char('/');
-    double parseSeconds = 1e30;
-    double importSeconds = 1e30;
-    int stations = 0;
-    for (auto _ : state) {
-        double sum = 0.0;
-        parseSeconds = std::min(parseSeconds, parseKind(s, k, &sum));
-        benchmark::DoNotOptimize(sum);
-
-        const double seconds =
-            bench::timedQuietImport(folder, in + QLatin1Char('/'), k.action, files, &stations);
-        importSeconds = std::min(importSeconds, seconds);
-        state.SetIterationTime(seconds);
-        clearOutput(in, files);
-    }
-    s.*(k.stations) = stations;
-    state.counters["stations"] = stations;
-    state.counters["parse_s"] = parseSeconds;
-    state.counters["import_s"] = importSeconds;
-    state.counters["ratio"] = importSeconds / parseSeconds;
+    const bench::ImportRounds r = bench::runImportRounds(
+        state, folder, in + QLatin1Char('/'), k.action, files,
+        [&](double *sum) { return parseKind(s, k, sum); },
+        [&] { clearOutput(in, files); });
+    s.*(k.stations) = r.stations;
+    state.counters["stations"] = r.stations;
+    state.counters["parse_s"] = r.parseSeconds;
+    state.counters["import_s"] = r.importSeconds;
+    state.counters["ratio"] = r.importSeconds / r.parseSeconds;
     state.counters["goal"] = Goal;
-    if (stations != k.expected)
+    if (r.stations != k.expected)
         state.SkipWithError("the import did not write every station");
 }
 
