@@ -98,12 +98,9 @@ protected:
         const QString cmd = root + QStringLiteral("run.cmd");
         if (!testsupport::writeBytes(cmd, lines.toUtf8()))
             return -4;
-        QProcess program;
-        program.setWorkingDirectory(root);
-        program.setProcessEnvironment(stagedwindow::programEnvironment(
-            root + QStringLiteral("home"), root + QStringLiteral("install"), root));
-        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), cmd, QStringLiteral("-q")});
-        return stagedwindow::finishProgram(program, &errors);
+        const QProcessEnvironment env = stagedwindow::programEnvironment(
+            root + QStringLiteral("home"), root + QStringLiteral("install"), root);
+        return stagedwindow::runQuietBatch(root, env, cmd, &errors);
     }
 
     // The stations of a spreadsheet export: rows whose station cell is

@@ -186,12 +186,9 @@ protected:
     // Runs a command file in dir as a user would: "hux -x file -q".
     int runExample(const QString &dir, const QString &file, QString *errors)
     {
-        QProcess program;
-        program.setWorkingDirectory(dir);
-        program.setProcessEnvironment(stagedwindow::programEnvironment(
-            dir + QStringLiteral("home"), suiteRoot->path() + QStringLiteral("/install"), suiteRoot->path()));
-        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), file, QStringLiteral("-q")});
-        return stagedwindow::finishProgram(program, errors);
+        const QProcessEnvironment env = stagedwindow::programEnvironment(
+            dir + QStringLiteral("home"), suiteRoot->path() + QStringLiteral("/install"), suiteRoot->path());
+        return stagedwindow::runQuietBatch(dir, env, file, errors);
     }
 
     static QTemporaryDir *suiteRoot;

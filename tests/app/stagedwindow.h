@@ -87,6 +87,18 @@ inline int finishProgram(QProcess &program, QString *errors = nullptr, QString *
     return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
 }
 
+// Runs the build's hux on a command file as a quiet batch run
+// ("hux -x file -q") in dir with the environment env; as finishProgram.
+inline int runQuietBatch(const QString &dir, const QProcessEnvironment &env, const QString &commandFile,
+                         QString *errors = nullptr)
+{
+    QProcess program;
+    program.setWorkingDirectory(dir);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), commandFile, QStringLiteral("-q")});
+    return finishProgram(program, errors);
+}
+
 #ifdef TIDESCOPE_IMPORT_SAMPLE_PROGRAM
 // Imports the shipped sample casts into a new collection at target with the
 // build's sample importer, in the environment env; fails the test otherwise.

@@ -69,12 +69,7 @@ protected:
     // Runs hux on the command file; its exit code, standard error kept.
     int runBatch(const QString &commands)
     {
-        QProcess program;
-        program.setWorkingDirectory(dir);
-        program.setProcessEnvironment(environment());
-        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM),
-                      {QStringLiteral("-x"), commands, QStringLiteral("-q")});
-        return stagedwindow::finishProgram(program, &errors);
+        return stagedwindow::runQuietBatch(dir, environment(), commands, &errors);
     }
 
     QTemporaryDir root;
