@@ -156,6 +156,15 @@ protected:
         }
         return sheet;
     }
+
+    // The sample sheet imported without questions into a new collection,
+    // left open; its station count (0 when none was made).
+    static int importSampleSheetQuietly(RMainWindow *w, const QString &sheet)
+    {
+        w->setQuiet(true);
+        w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+        return w->currentCollection() ? w->currentCollection()->stationCount() : 0;
+    }
 };
 
 // The summary of an import into a new collection: the log behind Details
@@ -329,10 +338,7 @@ TEST_F(CommonDialogsTest, AnImportTheDiskRefusesSaysWhyAndLeavesTheCollection)
     RMainWindow *w = shownWindow();
     ASSERT_NE(w, nullptr);
     const QString sheet = sampleSheet();
-    w->setQuiet(true);
-    w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
-    ASSERT_NE(w->currentCollection(), nullptr);
-    const int stations = w->currentCollection()->stationCount();
+    const int stations = importSampleSheetQuietly(w, sheet);
     ASSERT_GT(stations, 1);
     const QString data = w->currentCollection()->dataDirectory() + QStringLiteral("data");
     const QString metadata = w->currentCollection()->dataDirectory() + QStringLiteral("metadata");
@@ -374,10 +380,7 @@ TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingFailsOneSta
     RMainWindow *w = shownWindow();
     ASSERT_NE(w, nullptr);
     const QString sheet = sampleSheet();
-    w->setQuiet(true);
-    w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
-    ASSERT_NE(w->currentCollection(), nullptr);
-    const int stations = w->currentCollection()->stationCount();
+    const int stations = importSampleSheetQuietly(w, sheet);
     ASSERT_GT(stations, 1);
     w->setQuiet(false);
     installAssociationDialogs();
